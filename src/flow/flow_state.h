@@ -1,0 +1,40 @@
+// The program-wide state owned by the game flow: players, message lines, key table and
+// the glyph sheet.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace keth {
+
+inline constexpr int kMessageLineLimit = 1000;
+inline constexpr std::size_t kScratchBlockBytes = 65534;  // 32 767 16-bit words
+inline constexpr std::size_t kGlyphSheetBytes = 20000;    // 10 000 16-bit words
+
+// Scan codes that follow NUL in the two-character key texts the game reacts to.
+struct KeyTable {
+  char KeyHome = 71;
+  char KeyUp = 72;
+  char KeyPageUp = 73;
+  char KeyLeft = 75;
+  char KeyRight = 77;
+  char KeyEnd = 79;
+  char KeyDown = 80;
+  char KeyPageDown = 81;
+  char KeyInsert = 82;
+  char KeyDelete = 83;
+};
+
+struct FlowState {
+  int CurrentPlayer = 0;                 // 1 or 2; 0 by mail before the local user is found
+  std::array<std::string, 3> PlayerNames;  // indices 1 and 2
+  std::array<std::string, 3> PlayerFlags;  // "Y" when set
+  std::vector<std::string> MessageLines = std::vector<std::string>(kMessageLineLimit + 1);
+  int MessageLineCount = 0;
+  KeyTable keys;
+  std::vector<std::uint8_t> GlyphSheet;  // kGlyphSheetBytes once loaded
+};
+
+}  // namespace keth

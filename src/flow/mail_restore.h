@@ -1,0 +1,14 @@
+// Restoring a game by mail from the incoming message: players, the message in the
+// speech bubble, the board and the opponent's last move.
+#pragma once
+
+#include "flow/step.h"
+
+namespace keth {
+
+struct Game;
+
+Step RestoreMailGame(Game& game);
+void DrawBubbleTail(Game& game, int player);
+
+}  // namespace keth

@@ -1,0 +1,140 @@
+// The emulated PC the game runs on: two 640 x 350 screen pages with a 25 x 80 text grid,
+// the keyboard buffer, the speaker queue and music state, record and image files on the
+// DOS drive, the command line and the clock. Game code reaches the world only through it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "presentation/host.h"
+#include "presentation/sound_queue.h"
+
+namespace keth {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 350;
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 14;
+
+using Page = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
+
+// The music-string state that persists from one PlayTune call to the next.
+struct MusicState {
+  enum class Articulation { Normal, Legato, Staccato };
+  int tempo = 120;   // quarter notes per minute, 32..255
+  int octave = 4;    // 0..6
+  int length = 4;    // default note length, 1/n of a whole note, 1..64
+  Articulation articulation = Articulation::Normal;
+  bool background = false;  // "MB" switches it on
+};
+
+class Machine {
+ public:
+  // `driveRoot` is the host folder that stands for the DOS drive; `commandLine` is the
+  // text typed after the program name, as typed.
+  Machine(Host& host, std::filesystem::path driveRoot, std::string commandLine);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // ---- Display. All drawing and text go to page 0. ----
+  void SetGraphicsMode();
+  void ClearScreen();
+  void SetTextColour(int foreground, int background = 0);
+  void MoveTextCursor(int row, int column);
+  void PrintText(const std::string& text, bool lineEnd = true);
+  void DrawLine(int x1, int y1, int x2, int y2, int colour);
+  void DrawBox(int x1, int y1, int x2, int y2, int colour);
+  void FillBox(int x1, int y1, int x2, int y2, int colour);
+  void DrawCircle(int x, int y, int radius, int colour);
+  void FloodFill(int x, int y, int fillColour, int borderColour);
+  // `block` holds an ImageBlock (width, height, planes); bytes after it are ignored.
+  void PutImage(int x, int y, std::span<const std::uint8_t> block);
+  void CopyPage(int from, int to);
+
+  // Screen state for hosts and tests.
+  const Page& page(int number) const { return pages_[number & 1]; }
+  int Pixel(int x, int y) const;  // page 0; -1 off the screen
+  int textRow() const { return textRow_; }
+  int textColumn() const { return textColumn_; }
+  int textColour() const { return textColour_; }
+  // Grows whenever page 0 may have changed, so a host presents only changed screens.
+  std::uint64_t screenVersion() const { return screenVersion_; }
+
+  // ---- Keyboard. ----
+  // "" when no key waits (the host is then given one Idle step), else the key's text:
+  // one character, or NUL followed by the scan code.
+  std::string ReadKey();
+  void PushKey(std::string key);  // host side: a key was typed
+  std::size_t keysWaiting() const { return keys_.size(); }
+
+  // ---- Speaker. ----
+  void Beep();
+  void PlayTune(const std::string& music);  // music string; "Illegal function call" when faulty
+  SoundQueue& soundQueue() { return sound_; }
+  MusicState& musicState() { return music_; }
+
+  // ---- Files on the DOS drive. ----
+  // Reads an image file's data into `block`, whose size is the block's capacity in bytes.
+  void LoadImageFile(const std::string& dosPath, std::vector<std::uint8_t>& block);
+  void OpenRecordFile(const std::string& dosPath, int fileNumber, int recordLength);
+  // Fills `block` (its size is the block's length) from record n; past the end: zeros.
+  void ReadRecord(long recordNumber, std::string& block);
+  void WriteRecord(long recordNumber, const std::string& block);
+  std::uint32_t FileLength(int fileNumber) const;
+  void CloseAllFiles();
+  // The host path a DOS path names inside the drive folder: "\KETH\X", "C:\ART\B.001",
+  // "B.001" (from the drive's root); components matched case-insensitively; never
+  // outside the folder. `forCreate`: the last component may be missing.
+  std::filesystem::path ResolvePath(const std::string& dosPath, bool forCreate) const;
+  const std::filesystem::path& driveRoot() const { return driveRoot_; }
+
+  // ---- The program's surroundings. ----
+  std::string CommandLine() const;
+  // Stops the sound, closes the files and throws ProgramEnd.
+  [[noreturn]] void EndProgram();
+  std::string DateText() const;  // "MM-DD-YYYY"
+  std::string TimeText() const;  // "HH:MM:SS"
+  double SecondsSinceMidnight() const;
+  void SeedRandom(double seed);
+  double RandomFraction();
+
+  Host& host() { return host_; }
+
+ private:
+  void Touch() { ++screenVersion_; }
+  void PutGlyph(unsigned char character);
+  void EnqueueSound(const Sound& sound);  // waits (host Pause) while the queue is full
+
+  Host& host_;
+  std::filesystem::path driveRoot_;
+  std::string commandLine_;
+
+  std::array<Page, 2> pages_{};
+  int textRow_ = 1;
+  int textColumn_ = 1;
+  int textColour_ = 15;
+  std::uint64_t screenVersion_ = 0;
+
+  std::deque<std::string> keys_;
+
+  SoundQueue sound_;
+  MusicState music_;
+
+  std::FILE* file_ = nullptr;  // the one open record file, file number 1
+  std::string filePath_;       // its DOS path, for error reports
+  int recordLength_ = 0;
+
+  std::mt19937_64 random_{0};
+};
+
+}  // namespace keth

@@ -1,0 +1,37 @@
+// How the program stops: a platform operation that cannot be carried out throws a
+// PlatformError with the machine's error text; EndProgram throws ProgramEnd.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace keth {
+
+// A platform failure ("File not found", "Illegal function call", ...). `path` is the DOS
+// path concerned, empty when none. main reports it and exits with status 1.
+class PlatformError : public std::runtime_error {
+ public:
+  PlatformError(std::string text, std::string path = {})
+      : std::runtime_error(text), text_(std::move(text)), path_(std::move(path)) {}
+  const std::string& text() const { return text_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string text_;
+  std::string path_;
+};
+
+// Thrown by Machine::EndProgram after the sound has been stopped and the files closed; it
+// unwinds the game to main, which exits with status 0.
+struct ProgramEnd {};
+
+// Error texts of the machine.
+inline constexpr const char* kFileNotFound = "File not found";
+inline constexpr const char* kPathNotFound = "Path not found";
+inline constexpr const char* kBadFileMode = "Bad file mode";
+inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+inline constexpr const char* kBadRecordNumber = "Bad record number";
+inline constexpr const char* kBadRecordLength = "Bad record length";
+inline constexpr const char* kDiskFull = "Disk full";
+
+}  // namespace keth
