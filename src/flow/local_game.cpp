@@ -1,11 +1,128 @@
-// Two players at one keyboard. Until the local game is built, its first step ends the
-// program.
+// Two players at one keyboard: the name fields, the turns, the end of a game and the
+// offer of another one. Every step returns the next, so long sessions keep a flat stack.
 #include "flow/local_game.h"
 
+#include <string>
+
+#include "board/board_drawing.h"
+#include "board/board_model.h"
+#include "board/move_entry.h"
 #include "flow/game.h"
+#include "flow/startup.h"
+#include "players/player_panel.h"
+#include "presentation/line_editor.h"
+#include "presentation/prompt_box.h"
+#include "presentation/sound_cues.h"
 
 namespace keth {
 
-Step EnterPlayerNames(Game& game) { game.m.EndProgram(); }
+namespace {
+
+constexpr int kPromptColour = 14;
+constexpr int kNameRow = 23;
+constexpr int kNameLabelColumn = 3;
+constexpr int kNameFieldColumn = 20;
+constexpr int kNameWidth = 25;
+
+std::string TrimRight(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// Edits the name of player n until it holds at least one character that is not blank.
+void EnterName(Game& game, int n) {
+  Machine& m = game.m;
+  m.SetTextColour(15);
+  m.MoveTextCursor(kNameRow, kNameLabelColumn);
+  m.PrintText("Player " + std::to_string(n) + "'s Name");
+  const std::string blank(kNameWidth, ' ');
+  do {
+    EditField(game, kNameRow, kNameFieldColumn, kNameWidth, game.flow.PlayerNames[n], 0);
+    game.flow.PlayerNames[n] = game.edit.EditBuffer;
+  } while (game.flow.PlayerNames[n] == blank);
+}
+
+void ResetMoveSquares(MoveState& move) {
+  move.FromCol = 1;
+  move.FromRow = 8;
+  move.ToCol = 1;
+  move.ToRow = 8;
+  move.CursorCol = move.FromCol;
+  move.CursorRow = move.FromRow;
+}
+
+void PassTurn(Game& game) {
+  ClearActivePlayer(game);
+  game.flow.CurrentPlayer = game.flow.CurrentPlayer == 2 ? 1 : 2;
+  MarkActivePlayer(game);
+  DrawBoard(game);
+}
+
+// "Another game": "Y" prepares a new game, any other key clears the screen and ends.
+Step AskAnotherGame(Game& game) {
+  const std::string key = AskKey(game, "Another game (y/N) ", kPromptColour);
+  if (key == "Y") {
+    game.move.ResignMark = "";
+    return {PrepareGame};
+  }
+  game.m.ClearScreen();
+  game.m.EndProgram();
+}
+
+}  // namespace
+
+Step EnterPlayerNames(Game& game) {
+  DrawPromptFrame(game);
+  EnterName(game, 1);
+  EnterName(game, 2);
+  return {BeginLocalGame};
+}
+
+Step BeginLocalGame(Game& game) {
+  game.m.CopyPage(1, 0);
+  DrawPortraits(game);
+  DrawBoard(game);
+  game.flow.CurrentPlayer = 1;
+  MarkActivePlayer(game);
+  return {LocalTurn};
+}
+
+Step LocalTurn(Game& game) {
+  game.move.CursorCol = 1;
+  game.move.CursorRow = 8;
+  const std::string& name = game.flow.PlayerNames[game.flow.CurrentPlayer];
+  AskKey(game, TrimRight(name) + " , select which piece you want to move.", kPromptColour);
+  const int redrawAfterMove = 0;
+  EnterMove(game, redrawAfterMove);
+  const PieceCounts counts = CountOnBoard(game);
+  if (counts.twos == 0 || counts.ones == 0) return {LocalGameOver};
+  if (game.move.ResignMark == "R") return {AskAnotherGame};
+  PassTurn(game);
+  ResetMoveSquares(game.move);
+  return {LocalTurn};
+}
+
+PieceCounts CountOnBoard(const Game& game) {
+  PieceCounts counts;
+  for (int row = 1; row <= 8; ++row) {
+    const std::string& cells = game.board.PieceGrid[row];
+    for (std::size_t column = 0; column < 8 && column < cells.size(); ++column) {
+      if (cells[column] == '2') ++counts.twos;
+      if (cells[column] == '1') ++counts.ones;
+    }
+  }
+  return counts;
+}
+
+Step LocalGameOver(Game& game) {
+  const PieceCounts counts = CountOnBoard(game);
+  const std::string winner = counts.ones == 0 ? "Player one wins." : "Player two wins.";
+  PlayCue(game);
+  TurnBoard(game.board);
+  DrawBoard(game);
+  AskKey(game, "Game over, " + winner, kPromptColour);
+  game.move.ResignMark = "R";
+  return AskAnotherGame(game);
+}
 
 }  // namespace keth

@@ -1,0 +1,129 @@
+// The right-hand panel: each player's portrait and name in glyph-sheet letters, and the
+// marker area filled in the colour of the player whose turn it is.
+#include "players/player_panel.h"
+
+#include <span>
+#include <vector>
+
+#include "flow/game.h"
+#include "players/config_file.h"
+#include "presentation/image_block.h"
+
+namespace keth {
+
+namespace {
+
+struct PanelPlace {
+  int portraitX, portraitY;
+  int nameX, nameY;  // first line; the second line is 7 pixels lower
+};
+constexpr PanelPlace kPlaces[3] = {{0, 0, 0, 0}, {405, 2, 510, 57}, {543, 75, 420, 157}};
+constexpr int kSecondLineDrop = 7;
+constexpr int kGlyphSlotBytes = 100;
+constexpr int kGlyphAdvance = 6;
+constexpr int kMarkerBorder = 15;
+
+std::string TrimRight(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+struct NameLines {
+  std::string first;
+  std::string second;
+};
+
+// Everything before the first blank, and everything after it.
+NameLines SplitName(const std::string& name) {
+  const std::size_t blank = name.find(' ');
+  if (blank == std::string::npos) return {name, ""};
+  return {name.substr(0, blank), name.substr(blank + 1)};
+}
+
+// The portrait file of a player: the first portrait record of that name with a base
+// name, else the fallback for an empty seat or for a player without a portrait.
+std::string PortraitFile(Game& game, const std::string& name) {
+  ReadPathSettings(game);
+  const FaceListT faces = LoadFaceList(game);
+  const std::string& directory = game.config.PortraitDirectory;
+  for (int i = 1; i <= faces.count; ++i) {
+    const FaceEntry& face = faces.entries[i];
+    const std::string base = TrimRight(face.portrait);
+    if (TrimRight(face.name) == name && !base.empty()) return directory + base + ".FCE";
+  }
+  return directory + (name.empty() ? "NPY.FCE" : "NPH.FCE");
+}
+
+void DrawPortrait(Game& game, const PanelPlace& place, const std::string& file) {
+  std::vector<std::uint8_t> block(kScratchBlockBytes, 0);
+  game.m.LoadImageFile(file, block);
+  game.m.PutImage(place.portraitX, place.portraitY, block);
+}
+
+void DrawPlayer(Game& game, int player) {
+  const PanelPlace& place = kPlaces[player];
+  const std::string name = TrimRight(game.flow.PlayerNames[player]);
+  NameLines lines = SplitName(name);
+  DrawPortrait(game, place, PortraitFile(game, name));
+  if (TrimRight(lines.first).empty()) lines = {"NOT PLAYING", "AT PRESENT"};
+  DrawGlyphText(game, place.nameX, place.nameY, lines.first);
+  DrawGlyphText(game, place.nameX, place.nameY + kSecondLineDrop, lines.second);
+}
+
+// The block of glyph g (1-based) from its slot to the end of the sheet; empty when the
+// sheet does not reach that slot.
+std::span<const std::uint8_t> GlyphBlock(const std::vector<std::uint8_t>& sheet, int glyph) {
+  const std::size_t offset = static_cast<std::size_t>(kGlyphSlotBytes) * (glyph - 1);
+  if (offset >= sheet.size()) return {};
+  return std::span<const std::uint8_t>(sheet).subspan(offset);
+}
+
+// A letter is drawn only when it lies wholly on the screen: near the right edge the
+// last letters of a long name are left out instead of stopping the program.
+bool FitsOnScreen(int x, int y, std::span<const std::uint8_t> block) {
+  const BlockSize size = ReadBlockSize(block);
+  return x >= 0 && y >= 0 && x + size.width <= kScreenWidth && y + size.height <= kScreenHeight;
+}
+
+int MarkerPlayer(const Game& game) {
+  return game.flow.CurrentPlayer == 1 ? 1 : 2;
+}
+int MarkerX(int player) {
+  return player == 1 ? 610 : 435;
+}
+int MarkerY(int player) {
+  return (player - 1) * 95 + 40;
+}
+int MarkerColour(int player) {
+  return player == 1 ? 12 : 14;
+}
+
+}  // namespace
+
+void DrawPortraits(Game& game) {
+  DrawPlayer(game, 1);
+  DrawPlayer(game, 2);
+}
+
+void DrawGlyphText(Game& game, int x, int y, const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 'A' || c > 'Z') continue;
+    const std::span<const std::uint8_t> block = GlyphBlock(game.flow.GlyphSheet, c - 64);
+    const int left = x + kGlyphAdvance * static_cast<int>(i);
+    if (block.size() < 4 || !FitsOnScreen(left, y, block)) continue;
+    game.m.PutImage(left, y, block);
+  }
+}
+
+void MarkActivePlayer(Game& game) {
+  const int p = MarkerPlayer(game);
+  game.m.FloodFill(MarkerX(p), MarkerY(p), MarkerColour(p), kMarkerBorder);
+}
+
+void ClearActivePlayer(Game& game) {
+  const int p = MarkerPlayer(game);
+  game.m.FloodFill(MarkerX(p), MarkerY(p), 0, kMarkerBorder);
+}
+
+}  // namespace keth
