@@ -114,6 +114,9 @@ class Machine {
   void Touch() { ++screenVersion_; }
   void PutGlyph(unsigned char character);
   void EnqueueSound(const Sound& sound);  // waits (host Pause) while the queue is full
+  void NextTextLine();                     // cursor to column 1 of the next row
+  void CheckRecordAccess(long recordNumber, std::size_t bytes) const;
+  void CheckFileNumber(int fileNumber) const;
 
   Host& host_;
   std::filesystem::path driveRoot_;
@@ -133,6 +136,7 @@ class Machine {
   std::FILE* file_ = nullptr;  // the one open record file, file number 1
   std::string filePath_;       // its DOS path, for error reports
   int recordLength_ = 0;
+  int fileNumber_ = 0;         // 0 while no file is open
 
   std::mt19937_64 random_{0};
 };

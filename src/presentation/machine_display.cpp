@@ -1,0 +1,286 @@
+// The screen of the machine: two 640 x 350 pages of colour indices, the text grid drawn
+// with the 8 x 14 font, and the drawing operations (lines, boxes, ellipses, fill, images).
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "presentation/font.h"
+#include "presentation/image_block.h"
+#include "presentation/machine.h"
+#include "presentation/platform_error.h"
+
+namespace keth {
+
+namespace {
+
+// Larger radii draw nothing: the outline would lie far off the screen and the arithmetic
+// of the ellipse would leave the range of 64-bit integers.
+constexpr long long kMaxRadius = 1 << 16;
+
+bool OnScreen(long long x, long long y) {
+  return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
+
+std::uint8_t Colour(int colour) {
+  return static_cast<std::uint8_t>(colour & 15);
+}
+
+void Plot(Page& page, long long x, long long y, std::uint8_t colour) {
+  if (OnScreen(x, y)) page[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
+}
+
+// Sets x1..x2 (inclusive, any order) of row y, clipped to the screen.
+void HorizontalSpan(Page& page, int x1, int x2, int y, std::uint8_t colour) {
+  if (y < 0 || y >= kScreenHeight) return;
+  const int left = std::max(std::min(x1, x2), 0);
+  const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
+  if (left > right) return;
+  std::memset(page.data() + static_cast<std::size_t>(y) * kScreenWidth + left, colour,
+              static_cast<std::size_t>(right - left + 1));
+}
+
+// The four mirror images of an ellipse point about the centre.
+void PlotQuadrants(Page& page, long long cx, long long cy, long long dx, long long dy,
+                   std::uint8_t colour) {
+  Plot(page, cx + dx, cy + dy, colour);
+  Plot(page, cx - dx, cy + dy, colour);
+  Plot(page, cx + dx, cy - dy, colour);
+  Plot(page, cx - dx, cy - dy, colour);
+}
+
+// Midpoint ellipse with all decision values scaled by 4 to stay in integers. Every step
+// moves by at most one pixel in x and in y, so the outline is 8-connected and closed.
+void PlotEllipse(Page& page, long long cx, long long cy, long long a, long long b,
+                 std::uint8_t colour) {
+  const long long a2 = a * a, b2 = b * b;
+  long long x = 0, y = b;
+  long long dx = 0, dy = 2 * a2 * y;
+  long long d = 4 * b2 - 4 * a2 * b + a2;
+  while (dx < dy) {
+    PlotQuadrants(page, cx, cy, x, y, colour);
+    ++x;
+    dx += 2 * b2;
+    if (d < 0) {
+      d += 4 * (dx + b2);
+    } else {
+      --y;
+      dy -= 2 * a2;
+      d += 4 * (dx - dy + b2);
+    }
+  }
+  d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
+  while (y >= 0) {
+    PlotQuadrants(page, cx, cy, x, y, colour);
+    --y;
+    dy -= 2 * a2;
+    if (d > 0) {
+      d += 4 * (a2 - dy);
+    } else {
+      ++x;
+      dx += 2 * b2;
+      d += 4 * (dx - dy + a2);
+    }
+  }
+}
+
+// One pixel row of an image block: four plane rows of `rowBytes` each, decoded into `out`.
+void DecodePlaneRow(const std::uint8_t* planes, std::size_t rowBytes, int width,
+                    std::uint8_t* out) {
+  for (int x = 0; x < width; ++x) {
+    const std::size_t byte = static_cast<std::size_t>(x) >> 3;
+    const int shift = 7 - (x & 7);
+    out[x] = static_cast<std::uint8_t>(((planes[byte] >> shift) & 1) |
+                                       (((planes[rowBytes + byte] >> shift) & 1) << 1) |
+                                       (((planes[2 * rowBytes + byte] >> shift) & 1) << 2) |
+                                       (((planes[3 * rowBytes + byte] >> shift) & 1) << 3));
+  }
+}
+
+}  // namespace
+
+void Machine::SetGraphicsMode() {
+  pages_[0].fill(0);
+  pages_[1].fill(0);
+  textRow_ = 1;
+  textColumn_ = 1;
+  textColour_ = 15;
+  Touch();
+}
+
+void Machine::ClearScreen() {
+  pages_[0].fill(0);
+  textRow_ = 1;
+  textColumn_ = 1;
+  Touch();
+}
+
+void Machine::SetTextColour(int foreground, int background) {
+  if (foreground < 0 || foreground > 15 || background < 0 || background > 63)
+    throw PlatformError(kIllegalFunctionCall);
+  // Colour index 0 always shows black: the game passes background 0 only.
+  textColour_ = foreground;
+}
+
+void Machine::MoveTextCursor(int row, int column) {
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns)
+    throw PlatformError(kIllegalFunctionCall);
+  textRow_ = row;
+  textColumn_ = column;
+}
+
+// A row that is full leaves the cursor at column 81; the next character then goes to
+// column 1 of the next row, and a line end moves down once only. Nothing scrolls: below
+// row 25 the cursor stays on row 25.
+void Machine::NextTextLine() {
+  textColumn_ = 1;
+  if (textRow_ < kTextRows) ++textRow_;
+}
+
+void Machine::PrintText(const std::string& text, bool lineEnd) {
+  for (char c : text) {
+    if (textColumn_ > kTextColumns) NextTextLine();
+    PutGlyph(static_cast<unsigned char>(c));
+    ++textColumn_;
+  }
+  if (lineEnd) NextTextLine();
+  Touch();
+}
+
+void Machine::PutGlyph(unsigned char character) {
+  const std::uint8_t* glyph = kFont8x14[character];
+  const std::uint8_t ink = Colour(textColour_);
+  std::uint8_t* cell = pages_[0].data() +
+                       static_cast<std::size_t>((textRow_ - 1) * kCellHeight) * kScreenWidth +
+                       static_cast<std::size_t>((textColumn_ - 1) * kCellWidth);
+  for (int row = 0; row < kCellHeight; ++row, cell += kScreenWidth) {
+    for (int bit = 0; bit < kCellWidth; ++bit) cell[bit] = (glyph[row] & (0x80 >> bit)) ? ink : 0;
+  }
+}
+
+// Each step of the major axis sets one pixel whose minor coordinate is the exact line
+// position rounded; only the on-screen stretch of the major axis is walked.
+void Machine::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  const std::uint8_t c = Colour(colour);
+  const long long dx = std::llabs(static_cast<long long>(x2) - x1);
+  const long long dy = std::llabs(static_cast<long long>(y2) - y1);
+  const bool xMajor = dx >= dy;
+  const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  const long long start = xMajor ? x1 : y1, minorStart = xMajor ? y1 : x1;
+  const int step = (xMajor ? x2 >= x1 : y2 >= y1) ? 1 : -1;
+  const int minorStep = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
+  const long long limit = (xMajor ? kScreenWidth : kScreenHeight) - 1;
+  // Steps i for which start + step * i lies in 0..limit.
+  long long first = step > 0 ? -start : start - limit;
+  long long last = step > 0 ? limit - start : start;
+  first = std::max(first, 0LL);
+  last = std::min(last, major);
+  for (long long i = first; i <= last; ++i) {
+    const long long offset =
+        major == 0 ? 0
+                   : static_cast<long long>((static_cast<__int128>(2) * i * minor + major) /
+                                            (static_cast<__int128>(2) * major));
+    const long long m = start + step * i, n = minorStart + minorStep * offset;
+    Plot(pages_[0], xMajor ? m : n, xMajor ? n : m, c);
+  }
+  Touch();
+}
+
+void Machine::DrawBox(int x1, int y1, int x2, int y2, int colour) {
+  const std::uint8_t c = Colour(colour);
+  HorizontalSpan(pages_[0], x1, x2, y1, c);
+  HorizontalSpan(pages_[0], x1, x2, y2, c);
+  const int top = std::max(std::min(y1, y2), 0);
+  const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
+  for (int y = top; y <= bottom; ++y) {
+    Plot(pages_[0], x1, y, c);
+    Plot(pages_[0], x2, y, c);
+  }
+  Touch();
+}
+
+void Machine::FillBox(int x1, int y1, int x2, int y2, int colour) {
+  const std::uint8_t c = Colour(colour);
+  const int top = std::max(std::min(y1, y2), 0);
+  const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
+  for (int y = top; y <= bottom; ++y) HorizontalSpan(pages_[0], x1, x2, y, c);
+  Touch();
+}
+
+void Machine::DrawCircle(int x, int y, int radius, int colour) {
+  if (radius < 0 || radius > kMaxRadius) return;
+  const long long a = radius;
+  const long long b = (a * 187 + 128) / 256;
+  if (b == 0) {
+    for (long long dx = -a; dx <= a; ++dx) Plot(pages_[0], x + dx, y, Colour(colour));
+  } else {
+    PlotEllipse(pages_[0], x, y, a, b, Colour(colour));
+  }
+  Touch();
+}
+
+// Scanline fill with an explicit stack of seed points. When the fill colour differs from
+// the border colour, a pixel may already hold the fill colour and still have to be passed
+// through, so the pixels done are marked separately.
+void Machine::FloodFill(int x, int y, int fillColour, int borderColour) {
+  if (!OnScreen(x, y)) return;
+  const std::uint8_t fill = Colour(fillColour), border = Colour(borderColour);
+  Page& page = pages_[0];
+  const bool mark = fill != border;
+  std::vector<std::uint8_t> done(mark ? page.size() : 0, 0);
+  auto open = [&](std::size_t i) { return page[i] != border && (!mark || done[i] == 0); };
+  std::vector<std::pair<int, int>> seeds{{x, y}};
+  while (!seeds.empty()) {
+    const auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    const std::size_t row = static_cast<std::size_t>(sy) * kScreenWidth;
+    if (!open(row + sx)) continue;
+    int left = sx, right = sx;
+    while (left > 0 && open(row + left - 1)) --left;
+    while (right < kScreenWidth - 1 && open(row + right + 1)) ++right;
+    std::memset(page.data() + row + left, fill, static_cast<std::size_t>(right - left + 1));
+    if (mark) std::memset(done.data() + row + left, 1, static_cast<std::size_t>(right - left + 1));
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= kScreenHeight) continue;
+      const std::size_t next = static_cast<std::size_t>(ny) * kScreenWidth;
+      for (int i = left; i <= right; ++i) {
+        if (open(next + i) && (i == left || !open(next + i - 1))) seeds.emplace_back(i, ny);
+      }
+    }
+  }
+  Touch();
+}
+
+void Machine::PutImage(int x, int y, std::span<const std::uint8_t> block) {
+  if (block.size() < 4) throw PlatformError(kIllegalFunctionCall);
+  const BlockSize size = ReadBlockSize(block);
+  if (block.size() < ImageBlockBytes(size.width, size.height))
+    throw PlatformError(kIllegalFunctionCall);
+  if (x < 0 || y < 0 || static_cast<long long>(x) + size.width > kScreenWidth ||
+      static_cast<long long>(y) + size.height > kScreenHeight)
+    throw PlatformError(kIllegalFunctionCall);
+  const std::size_t rowBytes = PlaneRowBytes(size.width);
+  const std::uint8_t* source = block.data() + 4;
+  std::uint8_t* target = pages_[0].data() + static_cast<std::size_t>(y) * kScreenWidth + x;
+  for (int row = 0; row < size.height; ++row) {
+    DecodePlaneRow(source, rowBytes, size.width, target);
+    source += 4 * rowBytes;
+    target += kScreenWidth;
+  }
+  Touch();
+}
+
+void Machine::CopyPage(int from, int to) {
+  if (from < 0 || from > 1 || to < 0 || to > 1) throw PlatformError(kIllegalFunctionCall);
+  if (from == to) return;
+  pages_[to] = pages_[from];
+  if (to == 0) Touch();
+}
+
+int Machine::Pixel(int x, int y) const {
+  if (!OnScreen(x, y)) return -1;
+  return pages_[0][static_cast<std::size_t>(y) * kScreenWidth + x];
+}
+
+}  // namespace keth
