@@ -1,6 +1,8 @@
 // Planar ImageBlock encoding and decoding, and the 7-byte image file header.
 #include "presentation/image_block.h"
 
+#include <algorithm>
+
 namespace keth {
 
 BlockSize ReadBlockSize(std::span<const std::uint8_t> block) {
@@ -49,10 +51,11 @@ std::optional<IndexedImage> DecodeImageBlock(std::span<const std::uint8_t> block
 }
 
 std::vector<std::uint8_t> MakeImageFile(std::span<const std::uint8_t> data) {
-  std::vector<std::uint8_t> out{kImageFileMark, 0, 0, 0, 0,
-                                static_cast<std::uint8_t>(data.size() & 0xFF),
-                                static_cast<std::uint8_t>((data.size() >> 8) & 0xFF)};
-  out.insert(out.end(), data.begin(), data.end());
+  std::vector<std::uint8_t> out(kImageFileHeaderBytes + data.size(), 0);
+  out[0] = kImageFileMark;
+  out[5] = static_cast<std::uint8_t>(data.size() & 0xFF);
+  out[6] = static_cast<std::uint8_t>((data.size() >> 8) & 0xFF);
+  std::copy(data.begin(), data.end(), out.begin() + kImageFileHeaderBytes);
   return out;
 }
 
