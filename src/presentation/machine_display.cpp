@@ -1,6 +1,8 @@
 // The screen of the machine: two 640 x 350 pages of colour indices, the text grid drawn
 // with the 8 x 14 font, and the drawing operations (lines, boxes, ellipses, fill, images).
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -85,16 +87,32 @@ void PlotEllipse(Page& page, long long cx, long long cy, long long a, long long 
   }
 }
 
-// One pixel row of an image block: four plane rows of `rowBytes` each, decoded into `out`.
+// For each byte of a plane row, its eight bits spread into the low bit of eight bytes,
+// leftmost pixel first in memory.
+constexpr std::array<std::uint64_t, 256> MakeSpreadTable() {
+  std::array<std::uint64_t, 256> table{};
+  for (int value = 0; value < 256; ++value) {
+    std::uint64_t lanes = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (value & (0x80 >> bit)) lanes |= std::uint64_t{1} << (8 * bit);
+    }
+    table[value] = lanes;
+  }
+  return table;
+}
+constexpr std::array<std::uint64_t, 256> kSpread = MakeSpreadTable();
+
+// One pixel row of an image block: four plane rows of `rowBytes` each, decoded into `out`
+// eight pixels at a time. Bits beyond the width in the last byte are dropped.
 void DecodePlaneRow(const std::uint8_t* planes, std::size_t rowBytes, int width,
                     std::uint8_t* out) {
-  for (int x = 0; x < width; ++x) {
-    const std::size_t byte = static_cast<std::size_t>(x) >> 3;
-    const int shift = 7 - (x & 7);
-    out[x] = static_cast<std::uint8_t>(((planes[byte] >> shift) & 1) |
-                                       (((planes[rowBytes + byte] >> shift) & 1) << 1) |
-                                       (((planes[2 * rowBytes + byte] >> shift) & 1) << 2) |
-                                       (((planes[3 * rowBytes + byte] >> shift) & 1) << 3));
+  static_assert(std::endian::native == std::endian::little);
+  for (std::size_t byte = 0; byte < rowBytes; ++byte) {
+    const std::uint64_t eight = kSpread[planes[byte]] | (kSpread[planes[rowBytes + byte]] << 1) |
+                                (kSpread[planes[2 * rowBytes + byte]] << 2) |
+                                (kSpread[planes[3 * rowBytes + byte]] << 3);
+    const int left = width - static_cast<int>(byte * 8);
+    std::memcpy(out + byte * 8, &eight, static_cast<std::size_t>(std::min(left, 8)));
   }
 }
 
