@@ -240,33 +240,64 @@ void Machine::DrawCircle(int x, int y, int radius, int colour) {
 
 // Scanline fill with an explicit stack of seed points. When the fill colour differs from
 // the border colour, a pixel may already hold the fill colour and still have to be passed
-// through, so the pixels done are marked separately.
+// through, so the pixels done are marked separately (kMark).
+namespace {
+
+template <bool kMark>
+class ScanlineFill {
+ public:
+  ScanlineFill(Page& page, std::uint8_t fill, std::uint8_t border)
+      : page_(page), fill_(fill), border_(border), done_(kMark ? page.size() : 0, 0) {}
+
+  void Run(int x, int y) {
+    seeds_.emplace_back(x, y);
+    while (!seeds_.empty()) {
+      const auto [sx, sy] = seeds_.back();
+      seeds_.pop_back();
+      const std::size_t row = static_cast<std::size_t>(sy) * kScreenWidth;
+      if (!Open(row + sx)) continue;
+      int left = sx, right = sx;
+      while (left > 0 && Open(row + left - 1)) --left;
+      while (right < kScreenWidth - 1 && Open(row + right + 1)) ++right;
+      const auto count = static_cast<std::size_t>(right - left + 1);
+      std::memset(page_.data() + row + left, fill_, count);
+      if constexpr (kMark) std::memset(done_.data() + row + left, 1, count);
+      if (sy > 0) PushRuns(left, right, sy - 1);
+      if (sy < kScreenHeight - 1) PushRuns(left, right, sy + 1);
+    }
+  }
+
+ private:
+  bool Open(std::size_t i) const {
+    if constexpr (kMark) return page_[i] != border_ && done_[i] == 0;
+    return page_[i] != border_;
+  }
+  // One seed for each run of open pixels of row y under the span left..right.
+  void PushRuns(int left, int right, int y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
+    bool inRun = false;
+    for (int i = left; i <= right; ++i) {
+      const bool open = Open(row + i);
+      if (open && !inRun) seeds_.emplace_back(i, y);
+      inRun = open;
+    }
+  }
+
+  Page& page_;
+  std::uint8_t fill_, border_;
+  std::vector<std::uint8_t> done_;
+  std::vector<std::pair<int, int>> seeds_;
+};
+
+}  // namespace
+
 void Machine::FloodFill(int x, int y, int fillColour, int borderColour) {
   if (!OnScreen(x, y)) return;
   const std::uint8_t fill = Colour(fillColour), border = Colour(borderColour);
-  Page& page = pages_[0];
-  const bool mark = fill != border;
-  std::vector<std::uint8_t> done(mark ? page.size() : 0, 0);
-  auto open = [&](std::size_t i) { return page[i] != border && (!mark || done[i] == 0); };
-  std::vector<std::pair<int, int>> seeds{{x, y}};
-  while (!seeds.empty()) {
-    const auto [sx, sy] = seeds.back();
-    seeds.pop_back();
-    const std::size_t row = static_cast<std::size_t>(sy) * kScreenWidth;
-    if (!open(row + sx)) continue;
-    int left = sx, right = sx;
-    while (left > 0 && open(row + left - 1)) --left;
-    while (right < kScreenWidth - 1 && open(row + right + 1)) ++right;
-    std::memset(page.data() + row + left, fill, static_cast<std::size_t>(right - left + 1));
-    if (mark) std::memset(done.data() + row + left, 1, static_cast<std::size_t>(right - left + 1));
-    for (int ny : {sy - 1, sy + 1}) {
-      if (ny < 0 || ny >= kScreenHeight) continue;
-      const std::size_t next = static_cast<std::size_t>(ny) * kScreenWidth;
-      for (int i = left; i <= right; ++i) {
-        if (open(next + i) && (i == left || !open(next + i - 1))) seeds.emplace_back(i, ny);
-      }
-    }
-  }
+  if (fill == border)
+    ScanlineFill<false>(pages_[0], fill, border).Run(x, y);
+  else
+    ScanlineFill<true>(pages_[0], fill, border).Run(x, y);
   Touch();
 }
 
