@@ -73,7 +73,7 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 // The components of a DOS path: drive letter dropped, "\" and "/" both separators, "."
-// dropped and ".." taken back lexically, never above the root.
+// dropped and ".." taken back lexically, never above the root, trailing blanks dropped.
 std::vector<std::string> SplitDosPath(const std::string& dosPath) {
   std::string text = dosPath;
   if (text.size() >= 2 && text[1] == ':' && Upper(text[0]) >= 'A' && Upper(text[0]) <= 'Z')
@@ -81,6 +81,8 @@ std::vector<std::string> SplitDosPath(const std::string& dosPath) {
   std::vector<std::string> parts;
   std::string part;
   auto finish = [&] {
+    // Names on the drive are padded with blanks, so trailing blanks do not count.
+    part.erase(part.find_last_not_of(' ') + 1);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {

@@ -61,6 +61,7 @@ TEST_F(PathTest, ExistingNamesMatchInAnyCaseWithEitherSeparator) {
       {"\\\\KETH\\\\KETH-IN.DAT", "Keth/Keth-In.Dat"},
       {"..\\..\\..\\b.001", "B.001"},
       {"d:b.001", "B.001"},
+      {"\\KETH  \\KETH-IN.DAT ", "Keth/Keth-In.Dat"},
   };
   for (const Case& c : cases) EXPECT_EQ(m.ResolvePath(c.dos, false), t.drive / c.host) << c.dos;
 }
