@@ -1,8 +1,7 @@
-// Entry point. The hosts are not wired up yet; this placeholder is replaced by the real
-// host selection.
-#include <cstdio>
+// The program's entry point: runs the game on the host the environment asks for and
+// exits with the status that says how the run ended.
+#include "host/host_setup.h"
 
-int main() {
-  std::fputs("keth: no host is built yet\n", stderr);
-  return 2;
+int main(int argc, char** argv) {
+  return keth::RunProgram(keth::JoinArguments(argc, argv));
 }

@@ -1,0 +1,16 @@
+// Page 0 of the machine as a PNG file.
+#include "host/screenshot.h"
+
+#include "png/png_io.h"
+
+namespace keth {
+
+bool WriteScreenshot(const std::filesystem::path& path, const Machine& machine,
+                     std::string* error) {
+  const Page& page = machine.page(0);
+  IndexedImage image{kScreenWidth, kScreenHeight,
+                     std::vector<std::uint8_t>(page.begin(), page.end())};
+  return WriteIndexedPng(path, image, error);
+}
+
+}  // namespace keth

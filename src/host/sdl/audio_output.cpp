@@ -1,0 +1,73 @@
+// The SDL audio device, its callback and the silent stand-in.
+#include "host/sdl/audio_output.h"
+
+namespace keth {
+
+bool AudioOutput::Open(SoundQueue& queue, bool useDevice, std::string* error) {
+  Close();
+  queue_ = &queue;
+  lastUpdate_ = std::chrono::steady_clock::now();
+  if (!useDevice) return false;
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = &AudioOutput::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device_ == 0) {
+    if (error != nullptr) *error = SDL_GetError();
+    return false;
+  }
+  channels_ = have.channels;
+  synth_ = std::make_unique<SquareWaveSynth>(queue, have.freq);
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioOutput::Callback(void* self, Uint8* stream, int bytes) {
+  auto* audio = static_cast<AudioOutput*>(self);
+  const int frames = bytes / static_cast<int>(sizeof(std::int16_t)) / audio->channels_;
+  audio->synth_->Render(reinterpret_cast<std::int16_t*>(stream), frames, audio->channels_);
+}
+
+void AudioOutput::Update(SoundLog& log) {
+  if (queue_ == nullptr) return;
+  if (synth_) {
+    Sound started;
+    while (synth_->PopStarted(started)) log.Write(started);
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const double passed = std::chrono::duration<double>(now - lastUpdate_).count();
+  lastUpdate_ = now;
+  silent_.Advance(*queue_, passed, [&log](const Sound& sound) { log.Write(sound); });
+}
+
+void AudioOutput::Stop(SoundLog& log) {
+  if (queue_ == nullptr) return;
+  if (!synth_) {
+    Update(log);  // what began before the stop was played
+    queue_->Clear();
+    silent_.Stop();
+    return;
+  }
+  SDL_LockAudioDevice(device_);
+  Sound started;
+  while (synth_->PopStarted(started)) log.Write(started);
+  queue_->Clear();
+  synth_->Reset();
+  SDL_UnlockAudioDevice(device_);
+}
+
+void AudioOutput::Close() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  synth_.reset();
+  queue_ = nullptr;
+}
+
+}  // namespace keth

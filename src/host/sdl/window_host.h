@@ -1,0 +1,78 @@
+// The window host: the screen in an SDL window at 4:3, the keyboard as a PC keyboard,
+// the speaker through the audio device, and the waiting steps on a fixed 2 ms grid.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/key_feeder.h"
+#include "host/program_host.h"
+#include "host/sdl/audio_output.h"
+#include "host/sound_log.h"
+
+namespace keth {
+
+class WindowHost : public ProgramHost, private ScriptSink {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  static constexpr auto kStep = std::chrono::milliseconds(2);           // pacing grid
+  static constexpr auto kStillScreen = std::chrono::milliseconds(500);  // then block longer
+  static constexpr int kLongWaitMs = 100;
+  static constexpr auto kPresentGap = std::chrono::milliseconds(10);  // unless a key came
+
+  // Keys of `script` are typed first, then the keyboard takes over. Opens the window;
+  // throws HostStartError when there is no display.
+  WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog> log);
+  ~WindowHost() override;
+
+  void Attach(Machine& machine) override;
+  void Finish(Machine& machine) override;
+  void Idle(Machine& machine) override;
+  void Pause(Machine& machine) override;
+  void KeyTaken(Machine& machine) override;
+  void StopSound(Machine& machine) override;
+  LocalTime Now() const override;
+
+ private:
+  void PumpEvents(Machine& machine);
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void Deliver(const std::string& key);
+  void PresentIfDue(const Machine& machine);
+  void Present(const Machine& machine);
+  void UploadPage(const Machine& machine);
+  bool MayBlock(Machine& machine) const;
+  void WaitStep(bool block);
+  void ToggleFullscreen();
+  void CloseWindow();
+
+  void PushKey(const std::string& key) override;
+  void TakeShot(const std::string& path) override;
+  double ClockSeconds() const override;
+
+  KeyFeeder feeder_;
+  std::unique_ptr<SoundLog> log_;
+  AudioOutput audio_;
+  bool audioReady_ = false;
+  bool sdlStarted_ = false;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Machine* machine_ = nullptr;
+
+  std::uint64_t seenVersion_ = 0;  // page 0 as last looked at
+  std::uint64_t presentedVersion_ = ~0ull;
+  std::uint64_t uploadedVersion_ = ~0ull;
+  bool keySincePresent_ = false;
+  bool forcePresent_ = true;  // the window was exposed, resized or switched
+  Clock::time_point lastChange_{};
+  Clock::time_point lastPresent_{};
+  Clock::time_point nextStep_{};
+};
+
+}  // namespace keth

@@ -1,0 +1,50 @@
+// Writing pictures of EGA colour indices as palette PNG files.
+#include <png.h>
+
+#include <cstring>
+
+#include "png/png_io.h"
+
+namespace keth {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& message) {
+  if (error != nullptr) *error = message;
+  return false;
+}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image,
+                     std::string* error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+    return Fail(error, "the picture's size does not match its pixels");
+  }
+  for (std::uint8_t colour : image.pixels) {
+    if (colour > 15) return Fail(error, "a pixel has a colour outside the 16 EGA colours");
+  }
+  std::uint8_t colourMap[16 * 3];
+  for (int i = 0; i < 16; ++i) {
+    colourMap[3 * i] = static_cast<std::uint8_t>(kEgaPalette[i] >> 16);
+    colourMap[3 * i + 1] = static_cast<std::uint8_t>(kEgaPalette[i] >> 8);
+    colourMap[3 * i + 2] = static_cast<std::uint8_t>(kEgaPalette[i]);
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB_COLORMAP;
+  png.colormap_entries = 16;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), image.width,
+                               colourMap)) {
+    const std::string message = png.message;
+    png_image_free(&png);
+    return Fail(error, "cannot write " + path.string() + ": " + message);
+  }
+  return true;
+}
+
+}  // namespace keth

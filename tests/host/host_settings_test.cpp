@@ -1,0 +1,166 @@
+// The run's variables: the host kind, the fixed clock, the paths, the drive folder, and
+// clear refusals of bad values.
+#include "host/host_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "host/clock_time.h"
+#include "host/program_host.h"
+#include "support/test_host.h"
+
+namespace keth {
+namespace {
+
+Environment Vars(std::map<std::string, std::string> vars) {
+  return [vars](const std::string& name) -> std::optional<std::string> {
+    const auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+std::string StartErrorOf(const std::map<std::string, std::string>& vars) {
+  try {
+    ReadHostSettings(Vars(vars));
+  } catch (const HostStartError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(HostSettingsTest, NothingSetMeansWindowAndDefaults) {
+  const HostSettings s = ReadHostSettings(Vars({}));
+  EXPECT_EQ(s.kind, HostKind::Window);
+  EXPECT_FALSE(s.drive);
+  EXPECT_FALSE(s.keys);
+  EXPECT_FALSE(s.screenshot);
+  EXPECT_FALSE(s.soundLog);
+  EXPECT_FALSE(s.clock);
+}
+
+TEST(HostSettingsTest, EveryVariableIsRead) {
+  const HostSettings s = ReadHostSettings(Vars({{"KETH_HOST", "headless"},
+                                                {"KETH_DRIVE", "d"},
+                                                {"KETH_KEYS", "k.txt"},
+                                                {"KETH_SCREENSHOT", "s.png"},
+                                                {"KETH_SOUNDLOG", "l.log"},
+                                                {"KETH_CLOCK", "2026-03-07 14:05:33"}}));
+  EXPECT_EQ(s.kind, HostKind::Headless);
+  EXPECT_EQ(*s.drive, "d");
+  EXPECT_EQ(*s.keys, "k.txt");
+  EXPECT_EQ(*s.screenshot, "s.png");
+  EXPECT_EQ(*s.soundLog, "l.log");
+  ASSERT_TRUE(s.clock);
+  EXPECT_EQ(s.clock->hour, 14);
+  EXPECT_EQ(ReadHostSettings(Vars({{"KETH_HOST", "window"}})).kind, HostKind::Window);
+}
+
+TEST(HostSettingsTest, BadValuesAreRefusedByName) {
+  EXPECT_NE(StartErrorOf({{"KETH_HOST", "bogus"}}).find("KETH_HOST"), std::string::npos);
+  EXPECT_NE(StartErrorOf({{"KETH_HOST", "Headless"}}).find("KETH_HOST"), std::string::npos);
+  EXPECT_NE(StartErrorOf({{"KETH_CLOCK", "yesterday"}}).find("KETH_CLOCK"), std::string::npos);
+}
+
+TEST(HostSettingsTest, EmptyValuesCountAsUnset) {
+  setenv("KETH_TEST_EMPTY", "", 1);
+  setenv("KETH_TEST_SET", "x", 1);
+  const Environment env = ProcessEnvironment();
+  EXPECT_FALSE(env("KETH_TEST_EMPTY"));
+  EXPECT_EQ(env("KETH_TEST_SET"), std::optional<std::string>("x"));
+  EXPECT_FALSE(env("KETH_TEST_NEVER_SET"));
+}
+
+TEST(HostSettingsTest, GivenDriveMustBeAnExistingFolder) {
+  const auto folder = test::MakeTempFolder();
+  HostSettings s;
+  s.drive = folder;
+  EXPECT_EQ(PrepareDrive(s), folder);
+  s.drive = folder / "missing";
+  EXPECT_THROW(PrepareDrive(s), HostStartError);
+  std::ofstream(folder / "file") << "x";
+  s.drive = folder / "file";
+  EXPECT_THROW(PrepareDrive(s), HostStartError);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(HostSettingsTest, RelativeDriveIsTakenFromTheCurrentDirectory) {
+  const auto folder = test::MakeTempFolder();
+  std::filesystem::create_directory(folder / "drv");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  HostSettings s;
+  s.drive = "drv";
+  const auto drive = PrepareDrive(s);
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(drive.is_absolute());
+  EXPECT_TRUE(std::filesystem::equivalent(drive, folder / "drv"));
+  std::filesystem::remove_all(folder);
+}
+
+struct ClockCase {
+  std::string text;
+  bool valid;
+};
+
+class ClockParseTest : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockParseTest, AcceptsOnlyRealDatesAndTimes) {
+  EXPECT_EQ(ParseClock(GetParam().text).has_value(), GetParam().valid) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ClockParseTest,
+    ::testing::Values(
+        ClockCase{"2026-03-07 14:05:33", true}, ClockCase{"2024-02-29 00:00:00", true},
+        ClockCase{"1999-12-31 23:59:59", true}, ClockCase{"2023-02-29 00:00:00", false},
+        ClockCase{"2026-13-01 00:00:00", false}, ClockCase{"2026-00-10 00:00:00", false},
+        ClockCase{"2026-04-31 00:00:00", false}, ClockCase{"2026-03-07 24:00:00", false},
+        ClockCase{"2026-03-07 12:60:00", false}, ClockCase{"2026-03-07 12:00:60", false},
+        ClockCase{"2026-03-07T14:05:33", false}, ClockCase{"2026-3-7 14:05:33", false},
+        ClockCase{"2026-03-07 14:05", false}, ClockCase{"", false},
+        ClockCase{"2026-03-07 14:05:33 ", false}, ClockCase{"2O26-03-07 14:05:33", false}));
+
+TEST(ClockTimeTest, ParsedFields) {
+  const auto t = ParseClock("2026-03-07 14:05:33");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->year, 2026);
+  EXPECT_EQ(t->month, 3);
+  EXPECT_EQ(t->day, 7);
+  EXPECT_EQ(t->hour, 14);
+  EXPECT_EQ(t->minute, 5);
+  EXPECT_EQ(t->second, 33);
+  EXPECT_EQ(t->fraction, 0.0);
+}
+
+TEST(ClockTimeTest, AddingSecondsCrossesMidnightMonthAndYear) {
+  const LocalTime start = *ParseClock("2026-12-31 23:59:59");
+  const LocalTime t = AddSeconds(start, 1.25);
+  EXPECT_EQ(t.year, 2027);
+  EXPECT_EQ(t.month, 1);
+  EXPECT_EQ(t.day, 1);
+  EXPECT_EQ(t.hour, 0);
+  EXPECT_EQ(t.minute, 0);
+  EXPECT_EQ(t.second, 0);
+  EXPECT_NEAR(t.fraction, 0.25, 1e-9);
+  const LocalTime leap = AddSeconds(*ParseClock("2024-02-28 12:00:00"), 86400.0);
+  EXPECT_EQ(leap.month, 2);
+  EXPECT_EQ(leap.day, 29);
+  const LocalTime same = AddSeconds(*ParseClock("2026-03-07 14:05:33"), 0.0);
+  EXPECT_EQ(same.hour * 3600 + same.minute * 60 + same.second, 14 * 3600 + 5 * 60 + 33);
+}
+
+TEST(ClockTimeTest, RealLocalTimeIsACalendarTime) {
+  const LocalTime t = RealLocalTime();
+  EXPECT_GE(t.year, 2000);
+  EXPECT_GE(t.month, 1);
+  EXPECT_LE(t.month, 12);
+  EXPECT_GE(t.fraction, 0.0);
+  EXPECT_LT(t.fraction, 1.0);
+}
+
+}  // namespace
+}  // namespace keth
