@@ -1,10 +1,194 @@
-// Restoring a game by mail. Until play by mail is built, its first step ends the program.
+// Restoring a game by mail from the incoming message: the players and which of them sits
+// here, the message shown in the speech bubble, the board and the opponent's last move.
 #include "flow/mail_restore.h"
 
+#include <optional>
+
+#include "board/board_drawing.h"
 #include "flow/game.h"
+#include "flow/mail_turn.h"
+#include "flow/startup.h"
+#include "mail/exchange_records.h"
+#include "mail/message_grammar.h"
+#include "players/config_file.h"
+#include "players/new_mail_game.h"
+#include "players/player_panel.h"
+#include "presentation/prompt_box.h"
 
 namespace keth {
 
-Step RestoreMailGame(Game& game) { game.m.EndProgram(); }
+namespace {
+
+constexpr const char* kNotEntered =
+    "Warning, current player not entered,            Try again (Y/N)";
+
+bool IsNewGame(const Game& game) {
+  return WithoutTrailingBlanks(FieldText(game.mail.InRecord, kMessageKind)) == "NEW GAME";
+}
+
+MessageView IncomingMessage(const Game& game) {
+  return MessageView(game.flow.MessageLines, game.flow.MessageLineCount);
+}
+
+// The Esc and "N" ways out: the companion is told the game was cancelled.
+[[noreturn]] void CancelAndEnd(Game& game) {
+  WriteCancelRecord(game);
+  game.m.CloseAllFiles();
+  game.m.EndProgram();
+}
+
+void FindPlayers(Game& game) {
+  const MessageView view = IncomingMessage(game);
+  ReadPlayerSection(view, MapSections(view), game.flow.PlayerNames, game.flow.PlayerFlags);
+}
+
+void IdentifyLocalUser(Game& game) {
+  ReadLocalUserName(game);
+  FlowState& flow = game.flow;
+  const std::string localUser = WithoutTrailingBlanks(game.config.LocalUserName);
+  for (int i = 1; i <= 2; ++i) {
+    if (WithoutTrailingBlanks(flow.PlayerNames[i]) == localUser) flow.CurrentPlayer = i;
+  }
+  game.mail.NamedPlayerCount = 0;
+  for (int i = 1; i <= 2; ++i) {
+    if (!WithoutTrailingBlanks(flow.PlayerNames[i]).empty()) game.mail.NamedPlayerCount = i;
+  }
+}
+
+void ShowStatusTitle(Game& game) {
+  Machine& m = game.m;
+  const std::string& status = game.mail.MessageStatus;
+  m.SetTextColour(10);
+  m.MoveTextCursor(12, 8);
+  if (status == "P") m.PrintText("P R O M P T");
+  if (status == "R") m.PrintText("R E S U L T");
+  if (status == "M") m.PrintText("  M O V E");
+}
+
+void ShowPreviousMoves(Game& game) {
+  Machine& m = game.m;
+  m.SetTextColour(10);
+  m.MoveTextCursor(12, 24);
+  m.PrintText("Previous moves ", false);
+  m.SetTextColour(15);
+  m.PrintText(game.flow.MessageLines[5]);
+}
+
+void ShowNotes(Game& game) {
+  ReadLocalUserName(game);
+  const MessageView view = IncomingMessage(game);
+  Machine& m = game.m;
+  for (const NoteScreenLine& line :
+       NoteDisplayLines(view, MapSections(view), game.config.LocalUserName)) {
+    m.SetTextColour(13);
+    m.MoveTextCursor(line.row, kNoteColumn);
+    m.PrintText(line.text, line.row < kLastTextRow);
+  }
+}
+
+// Waits for Enter (returns true) or Esc (false); every other key is dropped.
+bool WaitForEnterOrEsc(Machine& m) {
+  for (;;) {
+    const std::string key = m.ReadKey();
+    if (key == "\r") return true;
+    if (key == "\x1b") return false;
+  }
+}
+
+void ShowIncomingMessage(Game& game) {
+  Machine& m = game.m;
+  m.CopyPage(0, 1);
+  ShowBubble(game);
+  DrawBubbleTail(game, SenderSeat(game));
+  ShowStatusTitle(game);
+  ShowPreviousMoves(game);
+  ShowNotes(game);
+  m.SetTextColour(14);
+  m.MoveTextCursor(14, 8);
+  m.PrintText("Press <ENTER> to continue.");
+  const bool enter = WaitForEnterOrEsc(m);
+  m.CopyPage(1, 0);
+  if (!enter) CancelAndEnd(game);
+  m.CopyPage(1, 0);
+}
+
+void RestoreBoard(Game& game) {
+  FlowState& flow = game.flow;
+  const SectionMap map = MapSections(IncomingMessage(game));
+  ReadGridSection(flow.MessageLines, flow.MessageLineCount, map, "GAME=", game.board.PieceGrid);
+  ReadGridSection(flow.MessageLines, flow.MessageLineCount, map, "KINGS=", game.board.KingGrid);
+}
+
+void ShowLastMove(Game& game) {
+  const MessageView view = IncomingMessage(game);
+  for (const auto& [row, column] : LastMoveSquares(view, MapSections(view))) {
+    MarkSquare(game, row, column);
+  }
+}
+
+// Steps 2 to 5: the facts of the message that the turn and the reply need.
+void ReadMessageFacts(Game& game, bool newGame) {
+  MailState& mail = game.mail;
+  mail.GameDate.clear();
+  mail.GameId.clear();
+  if (newGame) {
+    mail.MessageStatus.assign(1, 'P');  // (GCC 12 warns falsely on = "P" here)
+    return;
+  }
+  mail.GameDate = game.flow.MessageLines[3];
+  mail.GameId = game.flow.MessageLines[4];
+  const MessageView view = IncomingMessage(game);
+  if (const std::optional<std::string> status = FindMessageStatus(view, MapSections(view))) {
+    mail.MessageStatus = *status;
+  }
+  FindPlayers(game);
+}
+
+// The local user is not one of the players: try again (true) or cancel the game.
+bool AskTryAgain(Game& game) {
+  for (;;) {
+    const std::string key = AskKey(game, kNotEntered, 14);
+    if (key == "Y") return true;
+    if (key == "N") CancelAndEnd(game);
+  }
+}
+
+}  // namespace
+
+Step RestoreMailGame(Game& game) {
+  StartMailGame(game);
+  const bool newGame = IsNewGame(game);
+  ReadMessageFacts(game, newGame);
+  DrawPortraits(game);
+  game.m.CopyPage(0, 1);
+  IdentifyLocalUser(game);
+  if (game.flow.CurrentPlayer == 0 && AskTryAgain(game)) return {RestoreMailGame};
+  if (!newGame) {
+    ShowIncomingMessage(game);
+    RestoreBoard(game);
+  }
+  DrawBoard(game);
+  if (!newGame) ShowLastMove(game);
+  return {MailDispatch};
+}
+
+int SenderSeat(const Game& game) {
+  const std::string sender = WithoutTrailingBlanks(FieldText(game.mail.InRecord, kSenderName));
+  int seat = 0;
+  for (int i = 1; i <= 2; ++i) {
+    if (WithoutTrailingBlanks(game.flow.PlayerNames[i]) == sender) seat = i;
+  }
+  return seat;
+}
+
+void DrawBubbleTail(Game& game, int player) {
+  if (player != 1 && player != 2) return;
+  const int fromX = player == 1 ? 415 : 555;
+  const int toX = player == 1 ? 330 : 385;
+  const int top = player == 1 ? 70 : 130;
+  Machine& m = game.m;
+  for (int y = top; y <= top + 10; ++y) m.DrawLine(fromX, y, toX, y + 50, 0);
+  for (int y : {top, top + 1, top + 10, top + 11}) m.DrawLine(fromX, y, toX, y + 50, 15);
+}
 
 }  // namespace keth

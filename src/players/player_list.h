@@ -1,5 +1,5 @@
 // The player list dialog that chooses, adds, renames and deletes players, and the framed
-// list box it shares with the BBS list.
+// list box and the paging of ten rows that it shares with the BBS list.
 #pragma once
 
 #include <string>
@@ -7,10 +7,26 @@
 namespace keth {
 
 struct Game;
+struct KeyTable;
 
 std::string SelectPlayer(Game& game, const std::string& prompt, int playerNumber);
 void DrawListFrame(Game& game, int top, int left, int bottom, int right, int colour,
                    const std::string& title, const std::string& subtitle, int titleRow,
                    int titleColumn, int subtitleRow, int subtitleColumn);
+
+// The page (offset 0, 10 .. 90) and highlighted row (1..10) of a list dialog; the
+// highlighted entry is offset + row.
+struct ListPaging {
+  int offset = 0;
+  int row = 1;
+  int entry() const { return offset + row; }
+};
+
+// Page Up, Page Down, Cursor Up and Cursor Down on a list of `count` filled entries.
+// Returns true when the page is to be drawn again.
+bool PageListKey(ListPaging& paging, const std::string& key, int count, const KeyTable& keys);
+
+// The key text with the letters a..z in capitals.
+std::string KeyInCapitals(std::string key);
 
 }  // namespace keth
