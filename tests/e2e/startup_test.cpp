@@ -1,0 +1,176 @@
+// Start-up of the real program, headless: the board picture from its four strips, the
+// ways a faulty strip stops the program, and the host's refusals of a bad start.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/e2e_support.h"
+
+namespace keth::e2e {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The board picture with the prompt frame's rectangle blanked out, for comparing a
+// screen on which a prompt waits.
+IndexedImage OutsidePrompt(IndexedImage image) {
+  for (int y = 283; y <= 334; ++y) {
+    for (int x = 3; x <= 422; ++x) SetPixel(image, x, y, 0);
+  }
+  return image;
+}
+
+TEST(StartupTest, BoardPictureIsDrawnFromTheFourStrips) {
+  Sandbox box;
+  box.WriteArtwork();
+  const RunResult run = box.Run();
+  // The program waits for the first name; the script is used up there.
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_TRUE(Contains(run.err, "key script ended")) << run.err;
+  ASSERT_TRUE(run.screen);
+  EXPECT_EQ(FirstDifference(OutsidePrompt(*run.screen), OutsidePrompt(TestBoardPicture())), "");
+  EXPECT_EQ(ScreenText(*run.screen, 23, 3, 15), "Player 1's Name");
+}
+
+TEST(StartupTest, ShotDirectiveShowsTheScreenAtTheWait) {
+  Sandbox box;
+  box.WriteArtwork();
+  RunOptions options;
+  options.keys = "<shot first.png>";
+  const RunResult run = box.Run(options);
+  EXPECT_EQ(run.status, 3) << run.err;
+  const auto first = ReadShot(box.Path("first.png"));
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(run.screen);
+  EXPECT_EQ(FirstDifference(*first, *run.screen), "");
+}
+
+TEST(StartupTest, EscAtTheFirstTurnEndsWithStatusZero) {
+  Sandbox box;
+  box.WriteArtwork();
+  RunOptions options;
+  options.keys = "ANN<Enter>\nBOB<Enter>\n<Esc>";
+  const RunResult run = box.Run(options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(run.screen);
+  // Left of the board nothing but the board picture is drawn.
+  const IndexedImage expected = TestBoardPicture();
+  EXPECT_EQ(FirstDifference(Crop(*run.screen, 0, 0, 76, 350), Crop(expected, 0, 0, 76, 350)), "");
+}
+
+TEST(StartupTest, BlankCommandLineMeansLocalPlay) {
+  Sandbox box;
+  box.WriteArtwork();
+  RunOptions options;
+  options.args = {" ", ""};
+  const RunResult run = box.Run(options);
+  EXPECT_EQ(run.status, 3) << run.err;
+  ASSERT_TRUE(run.screen);
+  EXPECT_EQ(ScreenText(*run.screen, 23, 3, 15), "Player 1's Name");
+}
+
+TEST(StartupTest, FourthStripOfEightyRowsIsAnIllegalFunctionCall) {
+  Sandbox box;
+  box.WriteArtwork();
+  const IndexedImage picture = TestBoardPicture();
+  box.WriteImage("BOARD.004", Crop(picture, 0, 271, 640, 80));
+  const RunResult run = box.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "Illegal function call")) << run.err;
+  ASSERT_TRUE(run.screen);  // written on this way out too
+  EXPECT_EQ(FirstDifference(Crop(*run.screen, 0, 0, 640, 271), Crop(picture, 0, 0, 640, 271)), "");
+  EXPECT_EQ(FirstDifference(Crop(*run.screen, 0, 271, 640, 79), BlankImage(640, 79)), "");
+}
+
+TEST(StartupTest, MissingStripIsFileNotFoundWithItsPath) {
+  Sandbox box;
+  box.WriteArtwork();
+  std::filesystem::remove(box.drive() / "BOARD.003");
+  const RunResult run = box.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "File not found")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "BOARD.003")) << run.err;
+}
+
+TEST(StartupTest, MissingGlyphFileIsFileNotFound) {
+  Sandbox box;
+  box.WriteArtwork();
+  std::filesystem::remove(box.drive() / "KETH" / "CHARS.SET");
+  const RunResult run = box.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "File not found")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "CHARS.SET")) << run.err;
+}
+
+TEST(StartupTest, StripsComeFromTheCommandLineDirectory) {
+  Sandbox box;
+  box.WriteArtwork("ART/");
+  RunOptions options;
+  options.args = {"art\\"};
+  const RunResult run = box.Run(options);
+  EXPECT_FALSE(Contains(run.err, "BOARD.00")) << run.err;
+  EXPECT_FALSE(Contains(run.err, "BUBBLE.00")) << run.err;
+}
+
+TEST(StartupTest, BadKeyScriptStopsTheHostNamingThePosition) {
+  Sandbox box;
+  box.WriteArtwork();
+  RunOptions options;
+  options.keys = "ANN<Enter>\n  <Entr>";
+  const RunResult run = box.Run(options);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Contains(run.err, "line 2, column 3")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "<Entr>")) << run.err;
+  EXPECT_FALSE(run.screen);  // the program never started
+}
+
+struct StartCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string messagePart;
+};
+
+class HostStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(HostStartTest, RefusedWithStatusTwo) {
+  Sandbox box;
+  box.WriteArtwork();
+  RunOptions options;
+  options.env = GetParam().env;
+  const RunResult run = box.Run(options);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Contains(run.err, GetParam().messagePart)) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadStarts, HostStartTest,
+    ::testing::Values(
+        StartCase{"UnknownHost", {{"KETH_HOST", "bogus"}}, "KETH_HOST"},
+        StartCase{"MissingDrive", {{"KETH_DRIVE", "/nonexistent/drive"}}, "KETH_DRIVE"},
+        StartCase{"BadClock", {{"KETH_CLOCK", "2026-02-30 10:00:00"}}, "KETH_CLOCK"},
+        StartCase{"MissingKeyScript", {{"KETH_KEYS", "/nonexistent/keys.txt"}}, "KETH_KEYS"},
+        StartCase{
+            "UnwritableSoundLog", {{"KETH_SOUNDLOG", "/nonexistent/sounds.log"}}, "KETH_SOUNDLOG"},
+        StartCase{"WindowWithoutDisplay",
+                  {{"KETH_HOST", "window"},
+                   {"DISPLAY", ""},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"SDL_VIDEODRIVER", "x11"}},
+                  "window"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartupTest, FixedClockMakesRunsRepeatable) {
+  Sandbox box;
+  box.WriteArtwork();
+  const RunResult first = box.Run();
+  const RunResult second = box.Run();
+  ASSERT_TRUE(first.screen);
+  ASSERT_TRUE(second.screen);
+  EXPECT_EQ(FirstDifference(*first.screen, *second.screen), "");
+}
+
+}  // namespace
+}  // namespace keth::e2e
