@@ -77,13 +77,13 @@ bool PromptFrameShown(const Page& page) {
 // as "first line|second line" with a picture of the screen and the stack depth.
 class PromptHost : public test::ScriptedHost {
  public:
-  static inline const std::string kWait = "\x01wait";  // let the clock run 3 seconds
+  static inline const std::string kWait = "\x01wait";  // let the clock run 4 seconds
 
   void Idle(Machine& machine) override {
     Observe(machine);
     if (!keys.empty() && keys.front() == kWait) {
       keys.pop_front();
-      waitLeft_ = 1500;
+      waitLeft_ = 2000;
     }
     if (waitLeft_ > 0 || ++idlesSinceKey_ < 2) {
       if (waitLeft_ > 0) --waitLeft_;
