@@ -21,9 +21,17 @@ void DrawBoardArea(Canvas& c) {
   }
 }
 
+// The prompt box's place, with a tab on top for the typed move, whose first row of
+// cells starts three pixels above the box.
 void DrawPromptArea(Canvas& c) {
   c.Fill(kPromptBox, 0);
   c.Box({kPromptBox.x1 - 1, kPromptBox.y1 - 1, kPromptBox.x2 + 1, kPromptBox.y2 + 1}, 8);
+  const Rect typed = Cell(21, kTypedColumn);
+  const Rect tab = {typed.x1 - 2, typed.y1 - 1, typed.x1 + 25, kPromptBox.y1 - 1};
+  c.Fill(tab, 0);
+  c.Line(tab.x1 - 1, tab.y1 - 1, tab.x2 + 1, tab.y1 - 1, 8);
+  c.Line(tab.x1 - 1, tab.y1 - 1, tab.x1 - 1, tab.y2, 8);
+  c.Line(tab.x2 + 1, tab.y1 - 1, tab.x2 + 1, tab.y2, 8);
 }
 
 // The marker: a white ring (the fill's border) in a grey socket, black inside.
@@ -87,7 +95,7 @@ void DrawMovePanel(Canvas& c) {
 // box's area; their caption stands just above.
 void DrawTypedMoveCaption(Canvas& c) {
   const Rect first = Cell(21, kTypedColumn);
-  c.EngravedText(first.x1 - 4, 264, "MOVE", 14, 0);
+  c.EngravedText(first.x1 - 4, 263, "MOVE", 14, 0);
 }
 
 void DrawTitle(Canvas& c) {

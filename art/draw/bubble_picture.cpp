@@ -15,11 +15,6 @@ constexpr int kTop = 90;
 constexpr int kBottom = 328;
 constexpr int kLeft = 22;
 
-double Smooth(double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return t * t * (3 - 2 * t);
-}
-
 // x of a quarter ellipse with centre (cx, cy) and radii (rx, ry) at row y.
 double Arc(double cx, double cy, double rx, double ry, int y, int side) {
   const double t = std::clamp((y - cy) / ry, -1.0, 1.0);
@@ -32,9 +27,11 @@ double Arc(double cx, double cy, double rx, double ry, int y, int side) {
 double RightEdge(int y) {
   if (y < 110) return Arc(287, 110, 44, 20, y, 1);
   if (y <= 140) return 331;
-  if (y < 170) return 331 + 55 * Smooth((y - 140) / 30.0);
+  if (y < 150) return Arc(341, 140, 10, 10, y, -1);
+  if (y < 164) return Arc(372, 164, 14, 14, y, 1);
   if (y <= 196) return 386;
-  if (y < 222) return 386 + 212 * Smooth((y - 196) / 26.0);
+  if (y < 206) return Arc(396, 196, 10, 10, y, -1);
+  if (y < 224) return Arc(580, 224, 18, 18, y, 1);
   if (y <= kBottom - 30) return 598;
   return Arc(554, kBottom - 30, 44, 30, y, 1);
 }
