@@ -291,6 +291,14 @@ TEST_F(MoveEntryTest, EscAtTheQuestionEndsTheProgram) {
   EXPECT_EQ(t.host.Texts(), std::vector<std::string>({kResign}));
 }
 
+TEST_F(MoveEntryTest, AnswerOtherThanYesClearsAnEarlierResignMark) {
+  t.game.move.ResignMark = "R";
+  Type({kEsc, "n", kEsc, kEsc});
+  EXPECT_THROW(EnterMove(t.game, 0), ProgramEnd);
+  EXPECT_EQ(t.host.Texts(), std::vector<std::string>({kResign, kResign}));
+  EXPECT_EQ(t.game.move.ResignMark, "");
+}
+
 TEST_F(MoveEntryTest, CaptureSequenceAsksForTheNextHopWithTheSamePiece) {
   t.game.board = DoubleJump();
   Type({"A", "3", "C", "5", "x",  // (6, 1) takes (5, 2)
