@@ -52,8 +52,6 @@ Canvas DrawNoPortrait() {
   c.FillEllipse(cx, c.height() + 8, 40, 26, 8);
   c.Fill({cx - 7, 42, cx + 7, 58}, 8);
   c.FillEllipse(cx, 30, 18, 19, 8);
-  c.FillEllipse(cx - 5, 24, 8, 8, 7);  // a little light on the head
-  c.FillEllipse(cx, 30, 18, 19, 8);
   c.TextCentred(cx + 1, 24, "?", 0, 1);
   c.TextCentred(cx, 23, "?", 15, 1);
   return c;

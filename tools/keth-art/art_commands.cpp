@@ -174,15 +174,7 @@ bool LooksLikeGlyphSheet(const std::vector<std::uint8_t>& data) {
   return true;
 }
 
-void DescribeData(const std::vector<std::uint8_t>& data, std::ostream& out) {
-  out << "  loads:        yes, into the game's " << kScratchBlockBytes << "-byte picture block"
-      << (data.size() <= kGlyphSheetBytes ? " (fits the 20000-byte glyph sheet too)\n" : "\n");
-  if (LooksLikeGlyphSheet(data)) {
-    const IndexedImage strip = GlyphStrip(data);
-    out << "  glyph sheet:  26 letters A..Z, up to " << strip.width / kGlyphCount << " x "
-        << strip.height << " pixels, colours " << ColoursUsed(strip) << "\n";
-    return;
-  }
+void DescribePicture(const std::vector<std::uint8_t>& data, std::ostream& out) {
   const BlockSize size = ReadBlockSize(data);
   const std::optional<IndexedImage> picture = DecodeImageBlock(data);
   if (!picture) {
@@ -196,6 +188,18 @@ void DescribeData(const std::vector<std::uint8_t>& data, std::ostream& out) {
   if (size.width > kScreenW || size.height > kScreenH) {
     out << "  note:         larger than the 640 x 350 screen; the game cannot draw it\n";
   }
+}
+
+void DescribeData(const std::vector<std::uint8_t>& data, std::ostream& out) {
+  out << "  loads:        yes, into the game's " << kScratchBlockBytes << "-byte picture block"
+      << (data.size() <= kGlyphSheetBytes ? " (fits the 20000-byte glyph sheet too)\n" : "\n");
+  if (!LooksLikeGlyphSheet(data)) {
+    DescribePicture(data, out);
+    return;
+  }
+  const IndexedImage strip = GlyphStrip(data);
+  out << "  glyph sheet:  26 letters A..Z, up to " << strip.width / kGlyphCount << " x "
+      << strip.height << " pixels, colours " << ColoursUsed(strip) << "\n";
 }
 
 int Info(const Options& options, std::ostream& out, std::ostream& err) {
