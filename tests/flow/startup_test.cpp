@@ -72,10 +72,12 @@ TEST(StartUp, ReadsStripsBehindTheCommandLineButTheGlyphsFromTheFixedFolder) {
   EXPECT_EQ(StripColours(t.machine), (std::vector<int>{5, 6, 7, 8, 8}));
 }
 
+enum class Glyphs { Written, FolderOnly, NoFolder };
+
 struct StripFault {
   const char* name;
   int lastRows;
-  bool glyphs;
+  Glyphs glyphs;
   const char* error;
 };
 
@@ -85,7 +87,8 @@ TEST_P(StartUpFaults, StopWithThePlatformError) {
   const StripFault& fault = GetParam();
   test::TestGame t;
   WriteStrips(t, "", "BOARD", fault.lastRows);
-  if (fault.glyphs) WriteGlyphSheet(t);
+  if (fault.glyphs == Glyphs::Written) WriteGlyphSheet(t);
+  if (fault.glyphs == Glyphs::FolderOnly) std::filesystem::create_directories(t.drive / "KETH");
   try {
     StartUp(t.game);
     FAIL() << "start-up went on";
@@ -96,8 +99,10 @@ TEST_P(StartUpFaults, StopWithThePlatformError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strips, StartUpFaults,
-    ::testing::Values(StripFault{"FourthStripTooTall", 80, true, "Illegal function call"},
-                      StripFault{"NoGlyphFile", 79, false, "File not found"}),
+    ::testing::Values(StripFault{"FourthStripTooTall", 80, Glyphs::Written,
+                                 "Illegal function call"},
+                      StripFault{"NoGlyphFile", 79, Glyphs::FolderOnly, "File not found"},
+                      StripFault{"NoGlyphFolder", 79, Glyphs::NoFolder, "Path not found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrepareGame, LocalPlayStartsWithPlayerOneAndTheStartingPosition) {
