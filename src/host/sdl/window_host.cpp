@@ -1,6 +1,7 @@
 // The window host's set-up, event handling, presenting and pacing.
 #include "host/sdl/window_host.h"
 
+#include <array>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -8,22 +9,19 @@
 #include "host/clock_time.h"
 #include "host/screenshot.h"
 #include "host/sdl/key_mapping.h"
+#include "host/sdl/page_painter.h"
 #include "host/sdl/window_geometry.h"
 #include "png/png_io.h"
-#include "presentation/machine.h"
 
 namespace keth {
 
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xFF000000u;
-
-// The picture changes rarely and only the changes are shown, so the software renderer
-// is cheap everywhere, and it spares displays with a software rasteriser the cost of
-// OpenGL. SDL_RENDER_DRIVER in the environment still chooses another.
-void SetRenderHints() {
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+// The page is painted into the window's own surface by the host, so no renderer is
+// needed. Without this hint SDL would open a trial OpenGL context to decide how to back
+// the surface, which on a software rasteriser leaves dozens of threads behind.
+void SetWindowHints() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 SDL_Window* OpenWindow() {
@@ -36,12 +34,22 @@ SDL_Window* OpenWindow() {
   return window;
 }
 
+std::array<std::uint32_t, 16> MappedPalette(const SDL_PixelFormat* format) {
+  std::array<std::uint32_t, 16> colours{};
+  for (int i = 0; i < 16; ++i) {
+    colours[i] =
+        SDL_MapRGB(format, static_cast<Uint8>(kEgaPalette[i] >> 16),
+                   static_cast<Uint8>(kEgaPalette[i] >> 8), static_cast<Uint8>(kEgaPalette[i]));
+  }
+  return colours;
+}
+
 }  // namespace
 
 WindowHost::WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog> log)
     : feeder_(std::move(script)), log_(std::move(log)) {
   if (!log_) log_ = std::make_unique<SoundLog>();
-  SetRenderHints();
+  SetWindowHints();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string why = SDL_GetError();
     SDL_Quit();
@@ -49,17 +57,11 @@ WindowHost::WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog>
   }
   sdlStarted_ = true;
   window_ = OpenWindow();
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-  }
-  if (texture_ == nullptr) {
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string why = SDL_GetError();
     CloseWindow();
     throw HostStartError("cannot open a window: " + why);
   }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
   audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
@@ -70,11 +72,9 @@ WindowHost::~WindowHost() {
 
 void WindowHost::CloseWindow() {
   audio_.Close();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
+  staging_ = nullptr;
   window_ = nullptr;
   if (sdlStarted_) SDL_Quit();
   sdlStarted_ = false;
@@ -178,55 +178,75 @@ void WindowHost::ToggleFullscreen() {
 
 void WindowHost::PresentIfDue(const Machine& machine) {
   const auto now = Clock::now();
-  if (machine.screenVersion() != seenVersion_) {
+  // The version grows with every drawing call, also one that repaints what is already
+  // there (a cursor box drawn on every pass), so the page itself tells a real change.
+  // Comparing costs more than a pass of the loop: it is done once per kPresentGap, or
+  // at once after a key.
+  const bool due = keySincePresent_ || now - lastCompare_ >= kPresentGap;
+  if (machine.screenVersion() != seenVersion_ && due) {
     seenVersion_ = machine.screenVersion();
-    lastChange_ = now;
+    lastCompare_ = now;
+    if (machine.page(0) != shown_) {
+      changed_ = true;
+      lastChange_ = now;
+    }
   }
-  const bool changed = presentedVersion_ != machine.screenVersion();
-  // Present a change at once after a key; otherwise at most once per kPresentGap, so a
-  // loop that redraws on every pass does not present on every pass.
-  if (forcePresent_ || (changed && (keySincePresent_ || now - lastPresent_ >= kPresentGap))) {
-    Present(machine);
-  }
+  if (forcePresent_ || changed_) Present(machine);
 }
 
 void WindowHost::Present(const Machine& machine) {
-  UploadPage(machine);
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PixelRect place = PictureRect(width, height);
-  const SDL_Rect target{place.x, place.y, place.w, place.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  presentedVersion_ = machine.screenVersion();
-  keySincePresent_ = false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  SDL_Rect changed{};
+  if (PaintChanges(machine.page(0), surface, forcePresent_, changed)) {
+    if (forcePresent_) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
+  }
+  shown_ = machine.page(0);
+  changed_ = false;
   forcePresent_ = false;
+  keySincePresent_ = false;
   lastPresent_ = Clock::now();
 }
 
-void WindowHost::UploadPage(const Machine& machine) {
-  if (uploadedVersion_ == machine.screenVersion()) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  const Page& page = machine.page(0);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < kScreenWidth; ++x) {
-      row[x] = kOpaque | kEgaPalette[page[static_cast<std::size_t>(y) * kScreenWidth + x] & 15];
+// Paints the rows that differ from what is shown (all of them, with black bars, when
+// `full`), straight into a 32-bit surface or through a 32-bit staging surface.
+bool WindowHost::PaintChanges(const Page& page, SDL_Surface* surface, bool full,
+                              SDL_Rect& changed) {
+  const std::optional<RowRange> rows =
+      full ? std::optional<RowRange>(RowRange{0, kScreenHeight - 1}) : ChangedRows(page, shown_);
+  if (!rows) return false;
+  SDL_Surface* target = surface;
+  if (surface->format->BytesPerPixel != 4) {
+    if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+      if (staging_ != nullptr) SDL_FreeSurface(staging_);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (staging_ == nullptr) return false;
     }
+    target = staging_;
   }
-  SDL_UnlockTexture(texture_);
-  uploadedVersion_ = machine.screenVersion();
+  if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  const PixelTarget pixels{static_cast<std::uint32_t*>(target->pixels), target->pitch / 4,
+                           target->w, target->h};
+  const PixelRect place = PictureRect(target->w, target->h);
+  const auto painted = PaintPage(page, MappedPalette(target->format), pixels, place, *rows);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (!painted) return full;
+  changed = SDL_Rect{0, painted->first, target->w, painted->last - painted->first + 1};
+  if (full) changed = SDL_Rect{0, 0, target->w, target->h};
+  if (target != surface) SDL_BlitSurface(target, &changed, surface, &changed);
+  return true;
 }
 
 bool WindowHost::MayBlock(Machine& machine) const {
   // A still screen at a prompt: nothing visible depends on the pace of the loop then.
-  return presentedVersion_ == machine.screenVersion() && !forcePresent_ &&
-         Clock::now() - lastChange_ >= kStillScreen && feeder_.UsedUp() &&
-         machine.keysWaiting() == 0 && machine.soundQueue().Empty();
+  return !changed_ && !forcePresent_ && Clock::now() - lastChange_ >= kStillScreen &&
+         feeder_.UsedUp() && machine.keysWaiting() == 0 && machine.soundQueue().Empty();
 }
 
 void WindowHost::WaitStep(bool block) {

@@ -13,6 +13,7 @@
 #include "host/program_host.h"
 #include "host/sdl/audio_output.h"
 #include "host/sound_log.h"
+#include "presentation/machine.h"
 
 namespace keth {
 
@@ -44,7 +45,7 @@ class WindowHost : public ProgramHost, private ScriptSink {
   void Deliver(const std::string& key);
   void PresentIfDue(const Machine& machine);
   void Present(const Machine& machine);
-  void UploadPage(const Machine& machine);
+  bool PaintChanges(const Page& page, SDL_Surface* surface, bool full, SDL_Rect& changed);
   bool MayBlock(Machine& machine) const;
   void WaitStep(bool block);
   void ToggleFullscreen();
@@ -61,17 +62,17 @@ class WindowHost : public ProgramHost, private ScriptSink {
   bool sdlStarted_ = false;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // for windows whose pixels are not 32-bit
   Machine* machine_ = nullptr;
 
-  std::uint64_t seenVersion_ = 0;  // page 0 as last looked at
-  std::uint64_t presentedVersion_ = ~0ull;
-  std::uint64_t uploadedVersion_ = ~0ull;
+  std::uint64_t seenVersion_ = ~0ull;  // screen version as last looked at
+  Page shown_{};                       // page 0 as last presented
+  bool changed_ = true;                // page 0 differs from what is shown
   bool keySincePresent_ = false;
-  bool forcePresent_ = true;  // the window was exposed, resized or switched
+  bool forcePresent_ = true;  // the window was exposed, resized or switched: paint all
   Clock::time_point lastChange_{};
   Clock::time_point lastPresent_{};
+  Clock::time_point lastCompare_{};
   Clock::time_point nextStep_{};
 };
 
