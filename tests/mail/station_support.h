@@ -6,31 +6,46 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_support.h"
 #include "flow/game.h"
+#include "flow/startup.h"
+#include "flow/step.h"
 #include "mail/exchange_records.h"
 #include "mail/mail_state.h"
 #include "players/config_records.h"
+#include "presentation/platform_error.h"
 #include "support/test_host.h"
 
 namespace keth::test {
 
-// The scripted host that also keeps page 0 as it stood while the program waited for each
-// key, by the key's number (0 for the first key typed).
+// The scripted host that also keeps page 0 as it stood when the program took each key
+// (by the key's number, 0 for the first key typed): the screen the user answered.
 class ShotHost : public ScriptedHost {
  public:
   void Idle(Machine& machine) override {
+    if (!keys.empty()) {
+      const auto action = actions.find(pushed);
+      if (action != actions.end()) {
+        action->second();
+        actions.erase(action);
+      }
+    }
     const std::size_t before = keys.size();
-    if (before > 0) screens[delivered] = machine.page(0);
     ScriptedHost::Idle(machine);
-    if (keys.size() < before) ++delivered;
+    if (keys.size() < before) ++pushed;
   }
+  void KeyTaken(Machine& machine) override { screens[taken++] = machine.page(0); }
+
   std::map<long, Page> screens;
-  long delivered = 0;
+  // Run once just before key n is typed, as another program would act while we wait.
+  std::map<long, std::function<void()>> actions;
+  long pushed = 0;
+  long taken = 0;
 };
 
 inline IndexedImage ScreenImage(const Page& page) {
@@ -129,6 +144,26 @@ struct Station {
   Machine machine;
   Game game;
 };
+
+// Runs the program from its start until it ends; false when the keys ran out first.
+inline bool RunProgram(Station& s) {
+  try {
+    RunSteps(s.game, {StartUp});
+  } catch (const ProgramEnd&) {
+    return true;
+  } catch (const ScriptedHost::KeysEnded&) {
+    return false;
+  }
+  return true;
+}
+
+// Both text rows of the prompt box as one text: the first line, a blank, the second.
+inline std::string PromptText(const IndexedImage& screen) {
+  const std::string first = e2e::ScreenText(screen, 22, 3, 49);
+  const std::string second = e2e::ScreenText(screen, 23, 3, 49);
+  auto trimmed = [](const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+  return trimmed(second).empty() ? trimmed(first) : trimmed(first) + " " + trimmed(second);
+}
 
 inline constexpr int kPgUp = 73, kPgDn = 81, kUp = 72, kDown = 80, kF1 = 59;
 

@@ -1,0 +1,352 @@
+// The turn by mail: the local user's move, resignation and the move that takes the last
+// piece with the replies they send; the note to the opponent; the result of a received
+// finished game; the statuses that end the run without a reply.
+#include "flow/mail_turn.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board_model.h"
+#include "flow/game.h"
+#include "flow/local_game.h"
+#include "mail/message_examples.h"
+#include "mail/station_support.h"
+#include "players/config_records.h"
+
+namespace keth {
+namespace {
+
+using test::InRecordBytes;
+using test::PlayerRecordBytes;
+using test::PromptText;
+using test::RunProgram;
+using test::Station;
+
+std::string Padded(const std::string& text, std::size_t width) {
+  std::string padded = text;
+  padded.resize(width, ' ');
+  return padded;
+}
+
+// The lines of a message text (index 0 is line 1).
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == ':') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// The worked example with its board replaced (rows 1..8 of the receiver's view) and
+// some lines (numbered from 1) changed.
+std::string Message(const Grid& pieces,
+                    const std::vector<std::pair<int, std::string>>& changes = {}) {
+  MessageParts parts = test::WorkedExampleParts();
+  parts.pieces = pieces;
+  std::vector<std::string> lines = MessageLinesOf(parts);
+  for (const auto& [number, text] : changes) lines[number - 1] = text;
+  return JoinMessageLines(lines);
+}
+
+void SetUpStation(Station& s, const std::string& text, const std::string& sender = "ALPHA",
+                  const std::string& localUser = "BRAVO") {
+  s.WriteArtwork();
+  s.WriteConfig({SoundRecord("OFF"), LocalUserRecord(localUser)});
+  s.WriteInbound(InRecordBytes("MOVE", sender, text));
+}
+
+struct Outbound {
+  std::vector<std::string> lines;
+  std::string addressee;
+  char status = 0;
+};
+
+Outbound ReadOutbound(const Station& s) {
+  const std::string record = s.Outbound();
+  Outbound out;
+  if (record.size() != 1526) return out;
+  out.lines =
+      LinesOf(record.substr(0, 1500).substr(0, record.substr(0, 1500).find_last_not_of(' ') + 1));
+  out.addressee = record.substr(1500, 25);
+  out.status = record[1525];
+  return out;
+}
+
+// Rows 1..8 of the board or king section of a message (64 lines from `first`, 0-based).
+Grid GridOf(const std::vector<std::string>& lines, std::size_t first, std::size_t keyLength) {
+  Grid grid;
+  for (int square = 0; square < 64; ++square) {
+    const std::string& line = lines[first + square];
+    grid[square / 8 + 1] += square == 0 ? line.substr(keyLength) : line;
+  }
+  return grid;
+}
+
+TEST(MailTurn, SendsTheMoveTurnedRoundToTheOpponent) {
+  Station s;
+  SetUpStation(s, test::WorkedExampleText());
+  s.Enter();       // the message
+  s.Type(" ");     // "BRAVO Please make your move."
+  s.Type("H6G5");  // player two's man from (6, 1) to (5, 2)
+  s.Type(" ");     // "Succesful move made, press any key."
+  s.Type("n");     // no note
+  EXPECT_TRUE(RunProgram(s));
+  EXPECT_EQ(PromptText(s.ScreenAtKey(1)), "BRAVO Please make your move.");
+  EXPECT_EQ(PromptText(s.ScreenAtKey(6)), "Succesful move made, press any key.");
+  EXPECT_EQ(PromptText(s.ScreenAtKey(7)), "Would you like to send a message to ALPHA (Y/N)");
+  EXPECT_EQ(e2e::ScreenText(s.ScreenAtKey(7), 23, 3, 11), "ALPHA (Y/N)");  // starts line two
+  const Outbound out = ReadOutbound(s);
+  EXPECT_EQ(out.status, 'P');
+  EXPECT_EQ(out.addressee, Padded("ALPHA", 25));
+  ASSERT_EQ(out.lines.size(), 148u);
+  const std::vector<std::string> head(out.lines.begin(), out.lines.begin() + 18);
+  EXPECT_EQ(head, (std::vector<std::string>{"X", "Y", "07-03-94", "14.05.33.12", "2", "P", "MESS=2",
+                                            "BRAVO", "ALL", std::string(180, ' '), "BRAVO", "ALPHA",
+                                            std::string(180, ' '), "PLAY=2", "ALPHA", "Y", "BRAVO",
+                                            "Y"}));
+  BoardState expected;
+  expected.PieceGrid = {"",         " 2 2 2 2", "2 2 2 2 ", " 2 2 2  ", "      2 ",
+                        " 1      ", "  1 1 1 ", " 1 1 1 1", "1 1 1 1 "};
+  // the square a man leaves is marked "0" in the king grid, as the rules do
+  expected.KingGrid = {"",         "        ", "        ", "        ", "        ",
+                       "        ", "0       ", "        ", "        "};
+  TurnBoard(expected);
+  EXPECT_EQ(GridOf(out.lines, 18, 5), expected.PieceGrid);
+  EXPECT_EQ(GridOf(out.lines, 82, 6), expected.KingGrid);
+  EXPECT_EQ(out.lines[146], "LASTMOVE=6152");
+  EXPECT_EQ(out.lines[147], "STOP");
+  EXPECT_EQ(s.machine.Pixel(10, 10), 0);  // the screen is cleared at the end
+}
+
+TEST(MailTurn, SendsANoteInBothBlocksAfterItWasApproved) {
+  Station s;
+  SetUpStation(s, test::WorkedExampleText());
+  s.Enter();
+  s.Type(" H6G5 ");
+  s.Type("Y");
+  s.Type("Hello there\r\r\r\rLine five\r\r");  // the six note lines
+  s.Type("N");                                 // not happy: the lines again
+  s.Type("\r\r\r\r\r!\r");                     // line six gets a "!"
+  s.Type("Y");
+  EXPECT_TRUE(RunProgram(s));
+  const IndexedImage asking = s.ScreenAtKey(34);  // "Are you happy with this message (y/n)"
+  EXPECT_EQ(PromptText(asking), "Are you happy with this message (y/n)");
+  EXPECT_EQ(e2e::ScreenText(asking, 13, 8, 28), "To " + Padded("ALPHA", 25));
+  EXPECT_EQ(e2e::TextColourAt(asking, 13, 8), 10);
+  EXPECT_EQ(e2e::ScreenText(asking, 17, 10, 11), "Hello there");
+  EXPECT_EQ(e2e::TextColourAt(asking, 17, 10), 13);
+  // answered "N": the lines are offered again with what was typed
+  const IndexedImage again = s.ScreenAtKey(35);
+  EXPECT_EQ(e2e::ScreenText(again, 17, 10, 11), "Hello there");
+  EXPECT_EQ(e2e::TextColourAt(again, 17, 12), 11);            // in the editor's colour
+  EXPECT_EQ(e2e::ScreenText(again, 21, 10, 9), "Line five");  // the prompt box hid it before
+  EXPECT_EQ(e2e::TextColourAt(again, 21, 10), 13);
+  const Outbound out = ReadOutbound(s);
+  ASSERT_EQ(out.lines.size(), 148u);
+  EXPECT_EQ(out.lines[9], Padded("Hello there", 180));
+  EXPECT_EQ(out.lines[12], std::string(60, ' ') + Padded("Line five", 60) + Padded("!", 60));
+}
+
+TEST(MailTurn, ResignationSendsTheBoardUnturnedWithStatusR) {
+  Station s;
+  SetUpStation(s, test::WorkedExampleText());
+  s.Enter();
+  s.Type(" ");
+  s.Esc();  // resign?
+  s.Type("y");
+  s.Type(" ");  // "Game Over!  Resigned.  Press any key."
+  s.Type("N");
+  EXPECT_TRUE(RunProgram(s));
+  EXPECT_EQ(PromptText(s.ScreenAtKey(3)), "Do you want to resign (Y)?  <Enter> to continue.");
+  EXPECT_EQ(PromptText(s.ScreenAtKey(4)), "Game Over!  Resigned.  Press any key.");
+  const Outbound out = ReadOutbound(s);
+  EXPECT_EQ(out.status, 'R');
+  EXPECT_EQ(out.addressee, Padded("ALPHA", 25));
+  ASSERT_EQ(out.lines.size(), 148u);
+  EXPECT_EQ(out.lines[4], "1");  // the counter is not advanced
+  EXPECT_EQ(out.lines[5], "R");
+  const Grid asReceived = {"",         " 2 2 2 2", "2 2 2 2 ", " 2 2 2  ", "      2 ",
+                           "        ", "1 1 1 1 ", " 1 1 1 1", "1 1 1 1 "};
+  EXPECT_EQ(GridOf(out.lines, 18, 5), asReceived);
+  EXPECT_EQ(out.lines[146], "LASTMOVE=");
+}
+
+TEST(MailTurn, TakingTheLastPieceWinsAndSendsTheBoardFromTheMoversSide) {
+  Station s;
+  const Grid board = {"",         "        ", "        ", "        ", "        ",
+                      " 2      ", "  1     ", "        ", "        "};
+  SetUpStation(s, Message(board));
+  s.Enter();
+  s.Type(" ");
+  s.Type("F6H4");  // (6, 3) over (5, 2) to (4, 1)
+  s.Type(" ");     // "Game over, Player two wins."
+  s.Type("N");
+  EXPECT_TRUE(RunProgram(s));
+  EXPECT_EQ(PromptText(s.ScreenAtKey(6)), "Game over, Player two wins.");
+  EXPECT_EQ(PromptText(s.ScreenAtKey(7)), "Would you like to send a message to ALPHA (Y/N)");
+  const Outbound out = ReadOutbound(s);
+  EXPECT_EQ(out.status, 'R');
+  ASSERT_EQ(out.lines.size(), 148u);
+  EXPECT_EQ(out.lines[4], "1");
+  const Grid after = {"",         "        ", "        ", "        ", "1       ",
+                      "        ", "        ", "        ", "        "};
+  EXPECT_EQ(GridOf(out.lines, 18, 5), after);
+  EXPECT_EQ(out.lines[146], "LASTMOVE=");
+}
+
+struct ResultCase {
+  const char* name;
+  Grid board;
+  std::string sender;
+  std::string localUser;
+  std::string prompt;
+};
+
+class ReceivedResult : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(ReceivedResult, IsShownAndNothingIsSent) {
+  Station s;
+  SetUpStation(s, Message(GetParam().board, {{6, "R"}}), GetParam().sender, GetParam().localUser);
+  s.Enter();
+  s.Type(" ");
+  EXPECT_TRUE(RunProgram(s));
+  EXPECT_EQ(PromptText(s.ScreenAtKey(1)), GetParam().prompt);
+  EXPECT_FALSE(s.Exists("KETH/KETH-OUT.DAT"));
+  EXPECT_EQ(s.machine.Pixel(10, 10), 0);
+}
+
+const Grid kBothSides = {"",         "   2    ", "        ", "        ", "        ",
+                         "        ", "        ", "     1 1", "        "};
+const Grid kOnlyPlayerOne = {"",         "   2    ", "        ", "        ", "        ",
+                             "   2    ", "        ", "        ", "        "};
+const Grid kOnlyPlayerTwo = {"",         "        ", "        ", "        ", "        ",
+                             "        ", "        ", "     1  ", "        "};
+const Grid kEmpty = {"",         "        ", "        ", "        ", "        ",
+                     "        ", "        ", "        ", "        "};
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ReceivedResult,
+    ::testing::Values(ResultCase{"PlayerOneResigned", kBothSides, "ALPHA", "BRAVO",
+                                 "Game Over, player one resigned. Press any key."},
+                      ResultCase{"PlayerTwoResigned", kBothSides, "BRAVO", "ALPHA",
+                                 "Game Over, player two resigned. Press any key."},
+                      ResultCase{"SenderNeitherPlayer", kBothSides, "ZULU", "BRAVO",
+                                 "Game Over, the game was resigned. Press any key."},
+                      ResultCase{"EqualCountsAreAResignationToo", test::WorkedExamplePieces(),
+                                 "ALPHA", "BRAVO",
+                                 "Game Over, player one resigned. Press any key."},
+                      ResultCase{"PlayerOneWins", kOnlyPlayerOne, "ALPHA", "BRAVO",
+                                 "Game Over, player one wins with most pieces. Press any key."},
+                      ResultCase{"PlayerTwoWins", kOnlyPlayerTwo, "ALPHA", "BRAVO",
+                                 "Game Over, player two wins with most pieces. Press any key."},
+                      ResultCase{"EmptyBoard", kEmpty, "ALPHA", "BRAVO",
+                                 "Game Over, players have drawn. Press any key."}),
+    [](const auto& info) { return info.param.name; });
+
+struct TextCase {
+  int code;
+  PieceCounts counts;
+  int seat;
+  const char* text;
+};
+
+class ResultText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ResultText, FollowsTheCountsAndTheSender) {
+  EXPECT_EQ(ReceivedResultText(GetParam().code, GetParam().counts, GetParam().seat),
+            GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ResultText,
+    ::testing::Values(TextCase{2, {5, 0}, 1, "player one wins with most pieces"},
+                      TextCase{1, {0, 5}, 2, "player two wins with most pieces"},
+                      TextCase{999, {0, 0}, 1, "players have drawn"},
+                      TextCase{999, {3, 3}, 2, "player two resigned"},
+                      TextCase{0, {3, 2}, 1, "player one resigned"},
+                      TextCase{0, {3, 2}, 0, "the game was resigned"}));
+
+struct EndCase {
+  const char* name;
+  std::string status;
+};
+
+class EndsWithoutReply : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EndsWithoutReply, ClearsTheScreenAndWritesNothing) {
+  Station s;
+  SetUpStation(s, Message(test::WorkedExamplePieces(), {{6, GetParam().status}}));
+  s.Enter();
+  EXPECT_TRUE(RunProgram(s));
+  EXPECT_FALSE(s.Exists("KETH/KETH-OUT.DAT"));
+  EXPECT_EQ(s.Screen().pixels, std::vector<std::uint8_t>(640 * 350, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, EndsWithoutReply,
+                         ::testing::Values(EndCase{"Move", "M"}, EndCase{"Unknown", "X"},
+                                           EndCase{"Empty", ""}, EndCase{"SmallP", "p"}),
+                         [](const auto& info) { return info.param.name; });
+
+struct EscCase {
+  const char* name;
+  std::string keys;  // ending in Esc at a prompt
+};
+
+class EscAtAPrompt : public ::testing::TestWithParam<EscCase> {};
+
+TEST_P(EscAtAPrompt, EndsWithoutWritingAnything) {
+  Station s;
+  SetUpStation(s, test::WorkedExampleText());
+  s.Enter();
+  s.Type(GetParam().keys);
+  EXPECT_TRUE(RunProgram(s));
+  EXPECT_FALSE(s.Exists("KETH/KETH-OUT.DAT"));
+  EXPECT_NE(s.machine.Pixel(10, 10), 0);  // not cleared
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, EscAtAPrompt,
+                         ::testing::Values(EscCase{"MakeYourMove", "\x1b"},
+                                           EscCase{"ResignQuestion", " \x1b\x1b"},
+                                           EscCase{"SuccessfulMove", " H6G5\x1b"},
+                                           EscCase{"NoteQuestion", " H6G5 \x1b"},
+                                           EscCase{"HappyQuestion", " H6G5 Y\r\r\r\r\r\r\x1b"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(MailTurn, FirstReplyOfANewGameDatesAndNamesIt) {
+  Station s;
+  s.WriteArtwork();
+  BbsFields bbs;
+  bbs.name = "HOME";
+  bbs.format = "QWK";
+  s.WriteConfig({LocalUserRecord("ALPHA"), PlayerRecordBytes("BRAVO"), BbsRecord(bbs)});
+  s.WriteInbound(InRecordBytes("NEW GAME", "PACKET SENDER   ", "HEADER ONE   "));
+  s.Type("\r\r A3B4 N");
+  EXPECT_TRUE(RunProgram(s));
+  const Outbound out = ReadOutbound(s);
+  EXPECT_EQ(out.status, 'P');
+  EXPECT_EQ(out.addressee, Padded("BRAVO", 25));
+  ASSERT_EQ(out.lines.size(), 148u);
+  EXPECT_EQ(out.lines[0], "HEADER ONE");
+  EXPECT_EQ(out.lines[1], "PACKET SENDER");
+  EXPECT_EQ(out.lines[2], "07-03-26");  // the test clock: 7 March 2026
+  // the identifier: the time, then the first random number after the start-up seed
+  test::Station twin;
+  twin.machine.SeedRandom(twin.machine.SecondsSinceMidnight());
+  const long number = static_cast<long>(twin.machine.RandomFraction() * 200000);
+  EXPECT_EQ(out.lines[3], s.machine.TimeText().substr(0, 2) + "." +
+                              s.machine.TimeText().substr(3, 2) + "." + out.lines[3].substr(6, 2) +
+                              "." + std::to_string(number));
+  EXPECT_EQ(out.lines[4], "1");
+  EXPECT_EQ(out.lines[146], "LASTMOVE=6152");
+  EXPECT_EQ(out.lines[7], "ALPHA");
+  EXPECT_EQ(out.lines[11], "BRAVO");
+}
+
+}  // namespace
+}  // namespace keth
