@@ -1,6 +1,5 @@
-// The local game through the real program, headless: a short game with a capture
-// sequence, refused hops, a resignation and another game; a game played to the last
-// piece with the announcement and the end-of-game tune in the sound log.
+// The local game through the real program, headless: capture sequences, refused hops,
+// resignation, another game, and a game to the last piece with the tune in the sound log.
 #include <gtest/gtest.h>
 
 #include <cmath>

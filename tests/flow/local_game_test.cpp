@@ -1,6 +1,5 @@
-// Tests of the local game run in-process from start-up: name entry, turns with typed
-// moves, refusals, resignation, a game played to the last piece with its tune, another
-// game, and the end of the program; also the piece count and the end of a game alone.
+// Tests of the local game run in-process from start-up to the end: names, turns, refusals,
+// resignation, a game to the last piece with its tune, another game; the piece count.
 #include "flow/local_game.h"
 
 #include <gtest/gtest.h>
