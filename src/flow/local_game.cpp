@@ -82,7 +82,13 @@ Step BeginLocalGame(Game& game) {
   game.m.CopyPage(1, 0);
   DrawPortraits(game);
   DrawBoard(game);
+  // Another game starts on the screen saved at "Another game (y/N) ", where the marker of
+  // the player who moved last is still lit; both markers are cleared so that only the
+  // player to move is marked.
+  game.flow.CurrentPlayer = 2;
+  ClearActivePlayer(game);
   game.flow.CurrentPlayer = 1;
+  ClearActivePlayer(game);
   MarkActivePlayer(game);
   return {LocalTurn};
 }

@@ -138,9 +138,9 @@ TEST(LocalGameE2E, ShortGameWithCaptureRefusalsResignationAndAnotherGame) {
     EXPECT_EQ(Centre(cat, top, column), kPlayerTwoBody) << column;
   }
   EXPECT_EQ(cat.at(610, 40), 12);
-  // The new game starts on the screen saved at "Another game", where Bob's marker was
-  // lit when he resigned; nothing clears it, so it stays lit beside Cat's.
-  EXPECT_EQ(cat.at(435, 135), 14);
+  // Bob's marker, still lit on the screen saved when he resigned, is cleared: only the
+  // player to move is marked.
+  EXPECT_EQ(cat.at(435, 135), 0);
 
   // Esc at the prompt leaves the screen as it stood, without the box; one beep was heard,
   // before the second hop of the capture sequence.
