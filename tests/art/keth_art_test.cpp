@@ -302,6 +302,13 @@ TEST(BadInput, IsRefusedAndLeavesNoFile) {
   ASSERT_TRUE(WriteIndexedPng(folder / "odd.png", MakeIndexed(150, 7)));
   ASSERT_TRUE(WriteIndexedPng(folder / "big.png", MakeIndexed(26 * 9, 13)));
   std::ofstream(folder / "BAD.FCE") << "\x01nonsense";
+  IndexedImage noise = MakeIndexed(64, 64);
+  for (std::size_t i = 0; i < noise.pixels.size(); ++i)
+    noise.pixels[i] = static_cast<std::uint8_t>(i * 7 % 16);
+  ASSERT_TRUE(WriteIndexedPng(folder / "cut.png", noise));
+  std::vector<std::uint8_t> cut = ReadBytes(folder / "cut.png");
+  cut.resize(cut.size() - 20);  // into the picture data, past the header
+  WriteBytes(folder / "cut.png", cut);
   const std::vector<std::string> before = folder.Names();
   struct Case {
     std::vector<std::string> args;
@@ -311,6 +318,7 @@ TEST(BadInput, IsRefusedAndLeavesNoFile) {
   const Case cases[] = {
       {{"import", (folder / "text.png").string(), out}, "not a readable PNG"},
       {{"import", (folder / "missing.png").string(), out}, "cannot open"},
+      {{"import", (folder / "cut.png").string(), out}, "damaged PNG"},
       {{"import", (folder / "wide.png").string(), out}, "does not fit the 640 x 350 screen"},
       {{"import", (folder / "tall.png").string(), out}, "65534-byte block"},
       {{"strips", (folder / "strip.png").string(), out}, "must be 640 x 350"},
