@@ -12,6 +12,12 @@ void DrawBoardArea(Canvas& c) {
   WoodFrame(c, kBoardFrame,
             {kBoardField.x1 - 1, kBoardField.y1 - 1, kBoardField.x2 + 1, kBoardField.y2 + 1});
   c.Fill(kBoardField, 0);
+  // A dark edge round the frame and a shadow to its right; below it runs the prompt
+  // box's line.
+  const Rect& f = kBoardFrame;
+  c.Line(f.x1 - 1, f.y1 - 1, f.x2 + 1, f.y1 - 1, 0);
+  c.Line(f.x1 - 1, f.y1 - 1, f.x1 - 1, f.y2, 0);
+  c.Fill({f.x2 + 1, f.y1 - 1, f.x2 + 3, f.y2}, 0);
   // The squares as the game paints them, so the empty board shows before the first
   // position is drawn and nothing changes when it is.
   for (int row = 1; row <= 8; ++row) {
