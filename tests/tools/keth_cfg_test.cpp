@@ -1,0 +1,365 @@
+// keth-cfg: every command's records byte for byte, the refusals that leave the file
+// unchanged, the table of records, and the built tool's drive choice and exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cfg_commands.h"
+#include "cfg_station.h"
+#include "e2e/e2e_support.h"
+#include "flow/game.h"
+#include "players/config_file.h"
+#include "players/config_records.h"
+#include "support/test_host.h"
+
+namespace keth {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Record(const std::string& start) {
+  std::string record = start;
+  record.resize(80, ' ');
+  return record;
+}
+
+std::string Field(const std::string& text, std::size_t width) {
+  std::string field = text;
+  field.resize(width, ' ');
+  return field;
+}
+
+struct Station : test::TestGame {
+  Station() : test::TestGame("") { fs::create_directories(drive / "KETH"); }
+  std::string Config() const { return ReadFile("KETH/KETH-CFG.DAT"); }
+  void SetConfig(const std::vector<std::string>& records) const {
+    std::string bytes;
+    for (const std::string& r : records) bytes += r;
+    WriteFile("KETH/KETH-CFG.DAT", bytes);
+  }
+  int Run(const std::vector<std::string>& args) {
+    out.str("");
+    err.str("");
+    return cfg::RunCfgCommand(game, args, out, err);
+  }
+  std::ostringstream out, err;
+};
+
+// ---- commands that write ----
+
+struct WriteCase {
+  const char* name;
+  std::vector<std::string> before;  // records
+  std::vector<std::string> args;
+  std::vector<std::string> after;
+};
+
+class Writes : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(Writes, LeaveExactlyTheseRecords) {
+  Station s;
+  s.SetConfig(GetParam().before);
+  EXPECT_EQ(s.Run(GetParam().args), 0) << s.err.str();
+  std::string expected;
+  for (const std::string& r : GetParam().after) expected += r;
+  EXPECT_EQ(s.Config(), expected);
+  EXPECT_EQ(s.err.str(), "");
+}
+
+const std::string kAlpha = Record("AALPHA");
+const std::string kSoundOff = Record("OOFF");
+const std::string kBravo = Record("RNBRAVO");
+const std::string kCharlie = Record("RNCHARLIE");
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Writes,
+    ::testing::Values(
+        WriteCase{"UserIntoAnEmptyFile", {}, {"user", "ALPHA"}, {kAlpha}},
+        WriteCase{"UserReplacesTheFirstA",
+                  {kSoundOff, kAlpha, Record("AOTHER")},
+                  {"user", "ZED"},
+                  {kSoundOff, Record("AZED"), Record("AOTHER")}},
+        WriteCase{"UserOfTwentyFiveLetters",
+                  {},
+                  {"user", std::string(25, 'N')},
+                  {Record("A" + std::string(25, 'N'))}},
+        WriteCase{"SoundInCapitals", {kAlpha}, {"sound", "on"}, {kAlpha, Record("OON")}},
+        WriteCase{"SoundReplacesTheFirstO",
+                  {kSoundOff, Record("OON")},
+                  {"sound", "ON"},
+                  {Record("OON"), Record("OON")}},
+        WriteCase{"PortraitDirectoryReplacesTheLastP",
+                  {Record("PA:\\"), kAlpha, Record("PB:\\")},
+                  {"portrait-dir", "C:\\FACES\\"},
+                  {Record("PA:\\"), kAlpha, Record("PC:\\FACES\\")}},
+        WriteCase{"PortraitDirectoryAppended",
+                  {kAlpha},
+                  {"portrait-dir", "FACES/"},
+                  {kAlpha, Record("PFACES/")}},
+        WriteCase{"AddPlayer", {kAlpha}, {"add-player", "BRAVO"}, {kAlpha, kBravo}},
+        WriteCase{"AddPlayerAfterADeletedOne",
+                  {Record("RYBRAVO")},
+                  {"add-player", "BRAVO"},
+                  {Record("RYBRAVO"), kBravo}},
+        WriteCase{"RenamePlayer",
+                  {kBravo, kCharlie},
+                  {"rename-player", "CHARLIE", "DELTA"},
+                  {kBravo, Record("RNDELTA")}},
+        WriteCase{"RenameClearsTrailingData",
+                  {Record("RNBRAVO                    EXTRA")},
+                  {"rename-player", "BRAVO", "BRAVO"},
+                  {kBravo}},
+        WriteCase{"DeletePlayer",
+                  {kBravo, kCharlie},
+                  {"delete-player", "BRAVO"},
+                  {Record("RYBRAVO"), kCharlie}},
+        WriteCase{"PortraitAppended",
+                  {kBravo},
+                  {"portrait", "BRAVO", "face1"},
+                  {kBravo, Record("CN" + Field("BRAVO", 25) + "FACE1")}},
+        WriteCase{
+            "PortraitReplacesTheFirstInUse",
+            {Record("CY" + Field("BRAVO", 25) + "OLD"), Record("CN" + Field("BRAVO", 25) + "OLD")},
+            {"portrait", "BRAVO", "NEW"},
+            {Record("CY" + Field("BRAVO", 25) + "OLD"), Record("CN" + Field("BRAVO", 25) + "NEW")}},
+        WriteCase{"PortraitCleared",
+                  {Record("CN" + Field("BRAVO", 25) + "OLD")},
+                  {"portrait", "BRAVO", ""},
+                  {Record("CN" + Field("BRAVO", 25))}},
+        WriteCase{"AddQwkBbs",
+                  {kAlpha},
+                  {"add-bbs", "homebbs", "--format", "qwk", "--c", "123", "--packer", "PKZIP",
+                   "--unpacker", "PKUNZIP", "--description", "LOCAL BOARD"},
+                  {kAlpha, Record("EN" + Field("HOMEBBS", 8) + Field("QWK", 10) + "123" +
+                                  Field("PKZIP", 8) + Field("PKUNZIP", 8) + "LOCAL BOARD")}},
+        WriteCase{"AddBlueWaveBbsOfKindT",
+                  {},
+                  {"add-bbs", "WAVES", "--kind", "t", "--format", "BLUEWAVE"},
+                  {Record("TN" + Field("WAVES", 8) + "BLUEWAVE")}},
+        WriteCase{"RemoveBbs",
+                  {Record("EN" + Field("WAVES", 8) + "QWK"), kAlpha},
+                  {"remove-bbs", "waves"},
+                  {Record("EY" + Field("WAVES", 8) + "QWK"), kAlpha}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Writes, GoThroughTheGamesOwnReaders) {
+  Station s;
+  ASSERT_EQ(s.Run({"user", "ALPHA"}), 0);
+  ASSERT_EQ(s.Run({"sound", "ON"}), 0);
+  ASSERT_EQ(s.Run({"portrait-dir", "FACES\\"}), 0);
+  ASSERT_EQ(s.Run({"add-player", "BRAVO"}), 0);
+  ASSERT_EQ(s.Run({"add-bbs", "HOME", "--format", "QWK", "--c", "C1", "--description", "MY BBS"}),
+            0);
+  ReadLocalUserName(s.game);
+  ReadSoundSetting(s.game);
+  ReadPathSettings(s.game);
+  EXPECT_EQ(s.game.config.LocalUserName, Field("ALPHA", 25));
+  EXPECT_EQ(s.game.config.SoundSetting, Field("ON", 25));
+  EXPECT_EQ(s.game.config.PortraitDirectory, "FACES\\");
+  const PlayerListT players = LoadPlayerList(s.game);
+  ASSERT_EQ(players.count, 1);
+  EXPECT_EQ(players.entries[1].name, Field("BRAVO", 25));
+  const BbsListT bbses = LoadBbsList(s.game);
+  ASSERT_EQ(bbses.count, 1);
+  EXPECT_EQ(bbses.entries[1].line,
+            "HOME     QWK        C1                    My bbs              ");
+  EXPECT_EQ(bbses.entries[1].kind, 'E');
+}
+
+// ---- refusals ----
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;  // part of the error text
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, LeaveTheFileUnchanged) {
+  Station s;
+  const std::vector<std::string> records = {kAlpha, kBravo, kCharlie,
+                                            Record("EN" + Field("HOME", 8) + "QWK")};
+  s.SetConfig(records);
+  const std::string before = s.Config();
+  EXPECT_EQ(s.Run(GetParam().args), 2);
+  EXPECT_NE(s.err.str().find(GetParam().message), std::string::npos) << s.err.str();
+  EXPECT_NE(s.err.str().find("nothing was changed"), std::string::npos) << s.err.str();
+  EXPECT_EQ(s.Config(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Refusals,
+    ::testing::Values(
+        RefusalCase{
+            "NameTooLong", {"add-player", std::string(26, 'N')}, "longer than its field of 25"},
+        RefusalCase{"ColonInName", {"add-player", "A:B"}, "\":\""},
+        RefusalCase{"ColonInUser", {"user", "ME:YOU"}, "\":\""},
+        RefusalCase{"ColonInNewName", {"rename-player", "BRAVO", "BR:AVO"}, "\":\""},
+        RefusalCase{"EmptyName", {"add-player", "   "}, "is empty"},
+        RefusalCase{"LeadingBlank", {"user", " ALPHA"}, "starts with a blank"},
+        RefusalCase{"ControlCharacter", {"add-player", "A\tB"}, "not printable"},
+        RefusalCase{"DuplicatePlayer", {"add-player", "BRAVO"}, "already listed"},
+        RefusalCase{"RenameUnknown", {"rename-player", "NOBODY", "X"}, "no player"},
+        RefusalCase{"RenameOntoAnother", {"rename-player", "CHARLIE", "BRAVO"}, "already listed"},
+        RefusalCase{"DeleteUnknown", {"delete-player", "NOBODY"}, "no player"},
+        RefusalCase{
+            "UnknownFormat", {"add-bbs", "NEW", "--format", "FIDO"}, "format \"FIDO\" is unknown"},
+        RefusalCase{"NoFormat", {"add-bbs", "NEW"}, "is unknown"},
+        RefusalCase{"BbsNameTooLong", {"add-bbs", "NINECHARS", "--format", "QWK"}, "field of 8"},
+        RefusalCase{"BbsNameWithDot", {"add-bbs", "A.B", "--format", "QWK"}, "may not hold"},
+        RefusalCase{
+            "CColumnTooLong", {"add-bbs", "NEW", "--format", "QWK", "--c", "1234"}, "field of 3"},
+        RefusalCase{"DescriptionTooLong",
+                    {"add-bbs", "NEW", "--format", "QWK", "--description", std::string(21, 'D')},
+                    "field of 20"},
+        RefusalCase{
+            "UnknownKind", {"add-bbs", "NEW", "--format", "QWK", "--kind", "X"}, "kind \"X\""},
+        RefusalCase{"UnknownOption",
+                    {"add-bbs", "NEW", "--format", "QWK", "--colour", "3"},
+                    "unknown option"},
+        RefusalCase{"OptionWithoutValue", {"add-bbs", "NEW", "--format"}, "needs a value"},
+        RefusalCase{"DuplicateBbs", {"add-bbs", "home", "--format", "QWK"}, "already listed"},
+        RefusalCase{"RemoveUnknownBbs", {"remove-bbs", "NONE"}, "no BBS"},
+        RefusalCase{"PortraitBaseTooLong", {"portrait", "BRAVO", "NINELETTR"}, "field of 8"},
+        RefusalCase{"PortraitBaseWithPath", {"portrait", "BRAVO", "A\\B"}, "may not hold"},
+        RefusalCase{"SoundTooLong", {"sound", std::string(26, 'O')}, "field of 25"},
+        RefusalCase{"DirectoryTooLong", {"portrait-dir", std::string(80, 'D')}, "field of 79"},
+        RefusalCase{"MissingArgument", {"user"}, "usage: keth-cfg user NAME"},
+        RefusalCase{"ExtraArgument", {"delete-player", "A", "B"}, "usage"},
+        RefusalCase{"UnknownCommand", {"frobnicate"}, "unknown command"}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- the table ----
+
+TEST(Show, ListsEveryRecordReadably) {
+  Station s;
+  s.SetConfig({Record("OON"), kAlpha, Record("ASECOND"), Record("RYGONE"), kBravo,
+               Record("CN" + Field("BRAVO", 25) + "FACE"),
+               Record("TN" + Field("WAVES", 8) + Field("BLUEWAVE", 10) + "X1 " + Field("ZIP", 8) +
+                      Field("UNZIP", 8) + "FAR AWAY"),
+               Record("PFACES\\"), Record("PLATER\\"), Record("LTEXT"), Record("Zodd")});
+  EXPECT_EQ(s.Run({"show"}), 0);
+  EXPECT_EQ(
+      s.out.str(),
+      "Configuration file \\KETH\\KETH-CFG.DAT: 11 records\n"
+      "  No.  Kind  Contents\n"
+      "     1  O     sound option \"ON\"\n"
+      "     2  A     local user \"ALPHA\"\n"
+      "     3  A     local user \"SECOND\" (passed over: the first \"A\" record counts)\n"
+      "     4  R     player \"GONE\", deleted\n"
+      "     5  R     player \"BRAVO\", valid\n"
+      "     6  C     portrait of \"BRAVO\": \"FACE\", in use\n"
+      "     7  T     BBS \"WAVES\" format \"BLUEWAVE\" C \"X1 \" packer \"ZIP\" unpacker "
+      "\"UNZIP\" description \"FAR AWAY\", in use\n"
+      "     8  P     portrait directory \"FACES\\\" (passed over: the last \"P\" record counts)\n"
+      "     9  P     portrait directory \"LATER\\\"\n"
+      "    10  L     text setting \"TEXT\"\n"
+      "    11  Z     not read by the game\n");
+}
+
+TEST(Show, AnEmptyFileHasNoRecords) {
+  Station s;
+  EXPECT_EQ(s.Run({"show"}), 0);
+  EXPECT_EQ(s.out.str(),
+            "Configuration file \\KETH\\KETH-CFG.DAT: 0 records\n  No.  Kind  Contents\n");
+}
+
+// ---- the built tool ----
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+ToolRun RunTool(const e2e::Sandbox& box, const std::vector<std::string>& args,
+                const std::string& environment) {
+  std::string command = "cd " + ShellQuoted(box.root().string()) + " && env -u KETH_DRIVE " +
+                        environment + " " + ShellQuoted(KETH_CFG_TOOL);
+  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  command += " >out.txt 2>err.txt";
+  ToolRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = e2e::Sandbox::ReadBytes(box.Path("out.txt"));
+  run.err = e2e::Sandbox::ReadBytes(box.Path("err.txt"));
+  return run;
+}
+
+TEST(KethCfgTool, HelpNamesEveryCommand) {
+  e2e::Sandbox box;
+  const ToolRun run = RunTool(box, {"--help"}, "");
+  EXPECT_EQ(run.status, 0);
+  for (const char* command :
+       {"show", "user", "sound", "portrait-dir", "add-player", "rename-player", "delete-player",
+        "portrait", "add-bbs", "remove-bbs"}) {
+    EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+  }
+}
+
+TEST(KethCfgTool, WritesIntoTheDriveOfKethDrive) {
+  e2e::Sandbox box;
+  const ToolRun run =
+      RunTool(box, {"user", "ALPHA"}, "KETH_DRIVE=" + ShellQuoted(box.drive().string()));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(box.ReadDriveFile("KETH/KETH-CFG.DAT"), kAlpha);
+}
+
+TEST(KethCfgTool, TheDriveOptionComesFirstAndUsesAnExistingKethFolderInAnyCase) {
+  e2e::Sandbox box;
+  fs::create_directories(box.drive() / "keth");
+  const ToolRun run = RunTool(box, {"--drive", box.drive().string(), "add-player", "BRAVO"},
+                              "KETH_DRIVE=/nonexistent");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(box.ReadDriveFile("keth/KETH-CFG.DAT"), kBravo);
+  EXPECT_FALSE(fs::exists(box.drive() / "KETH"));
+}
+
+TEST(KethCfgTool, RefusesAMissingDriveFolder) {
+  e2e::Sandbox box;
+  const ToolRun run =
+      RunTool(box, {"show"}, "KETH_DRIVE=" + ShellQuoted((box.root() / "none").string()));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("does not exist"), std::string::npos);
+  EXPECT_FALSE(fs::exists(box.root() / "none"));
+}
+
+TEST(KethCfgTool, ReportsARefusalWithStatusTwo) {
+  e2e::Sandbox box;
+  const ToolRun run = RunTool(box, {"--drive", box.drive().string(), "add-player", "NO:WAY"}, "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "keth-cfg: the player's name \"NO:WAY\" holds a \":\", which would break the game "
+            "messages; nothing was changed\n");
+}
+
+TEST(KethCfgTool, ReportsAFileFailureWithStatusOne) {
+  e2e::Sandbox box;
+  fs::create_directories(box.drive() / "KETH" / "KETH-CFG.DAT");  // a folder in the file's place
+  const ToolRun run = RunTool(box, {"--drive", box.drive().string(), "show"}, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("keth-cfg: "), std::string::npos);
+}
+
+TEST(KethCfgTool, UsesTheDefaultDriveWithoutKethDrive) {
+  e2e::Sandbox box;
+  const std::string home = "XDG_DATA_HOME=" + ShellQuoted(box.Path("data").string());
+  const ToolRun run = RunTool(box, {"add-player", "BRAVO"}, home);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string config = e2e::Sandbox::ReadBytes(box.Path("data/keth/drive/KETH/KETH-CFG.DAT"));
+  ASSERT_GE(config.size(), 80u);
+  EXPECT_EQ(config.substr(config.size() - 80), kBravo);
+}
+
+}  // namespace
+}  // namespace keth

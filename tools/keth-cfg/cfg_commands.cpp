@@ -1,0 +1,395 @@
+// keth-cfg's commands: a readable table of every configuration record, and the commands
+// that set the local user, the sound option and the portrait directory, maintain the
+// players, portraits and BBS entries. Values are checked first; a refused value leaves
+// the file as it was.
+#include "cfg_commands.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "flow/game.h"
+#include "players/config_file.h"
+#include "players/config_records.h"
+
+namespace keth::cfg {
+
+namespace {
+
+// A refused value or command: the message says what is wrong.
+struct Refusal {
+  std::string message;
+};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// Printable ASCII only: the files hold single-byte text and the game draws it as such.
+void CheckPrintable(const std::string& what, const std::string& text) {
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u > 126)
+      throw Refusal{what + " " + Quoted(text) + " holds a character that is not printable ASCII"};
+  }
+}
+
+void CheckWidth(const std::string& what, const std::string& text, std::size_t width) {
+  if (text.size() > width) {
+    throw Refusal{what + " " + Quoted(text) + " is longer than its field of " +
+                  std::to_string(width) + " characters"};
+  }
+}
+
+// A player name travels in every game message, where ":" separates the lines.
+std::string CheckedName(const std::string& what, const std::string& text) {
+  const std::string name = Trimmed(text);
+  if (name.empty()) throw Refusal{what + " is empty"};
+  if (name[0] == ' ') throw Refusal{what + " " + Quoted(text) + " starts with a blank"};
+  CheckPrintable(what, name);
+  CheckWidth(what, name, kConfigNameWidth);
+  if (name.find(':') != std::string::npos) {
+    throw Refusal{what + " " + Quoted(text) +
+                  " holds a \":\", which would break the game messages"};
+  }
+  return name;
+}
+
+// A file base name: letters, digits and the like, no blank, dot, colon or slash.
+std::string CheckedBaseName(const std::string& what, const std::string& text, std::size_t width,
+                            bool emptyAllowed) {
+  if (text.empty() && emptyAllowed) return text;
+  if (text.empty()) throw Refusal{what + " is empty"};
+  CheckPrintable(what, text);
+  CheckWidth(what, text, width);
+  if (text.find_first_of(" .:\\/") != std::string::npos) {
+    throw Refusal{what + " " + Quoted(text) +
+                  " may not hold a blank, \".\", \":\", \"\\\" or \"/\""};
+  }
+  return text;
+}
+
+std::string CheckedText(const std::string& what, const std::string& text, std::size_t width) {
+  CheckPrintable(what, text);
+  CheckWidth(what, text, width);
+  return text;
+}
+
+using Records = std::vector<std::string>;
+
+char StatusOf(const std::string& record) {
+  return record.size() > 1 ? record[1] : ' ';
+}
+std::string NameOf(const std::string& record) {
+  return Trimmed(RecordBytes(record, 2, 26));
+}
+
+// The number (from 1) of the first record for which `pick` holds; 0 when none.
+long FirstRecord(const Records& records, const std::function<bool(const std::string&)>& pick) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (pick(records[i])) return static_cast<long>(i) + 1;
+  }
+  return 0;
+}
+
+long LastRecord(const Records& records, char kind) {
+  for (std::size_t i = records.size(); i > 0; --i) {
+    if (records[i - 1][0] == kind) return static_cast<long>(i);
+  }
+  return 0;
+}
+
+long ValidPlayer(const Records& records, const std::string& name) {
+  return FirstRecord(records, [&](const std::string& r) {
+    return r[0] == 'R' && StatusOf(r) == 'N' && NameOf(r) == name;
+  });
+}
+
+// Writes the record over `number`, or appends it when `number` is 0.
+void Put(Game& game, const Records& records, long number, const std::string& record) {
+  WriteConfigRecordAt(game, number != 0 ? number : static_cast<long>(records.size()) + 1, record);
+}
+
+// ---- the table ----
+
+std::string Describe(const std::string& r) {
+  const std::string state =
+      StatusOf(r) == 'N' ? "in use" : "not in use (status " + std::string(1, StatusOf(r)) + ")";
+  switch (r[0]) {
+    case 'O':
+      return "sound option " + Quoted(Trimmed(RecordBytes(r, 1, 25)));
+    case 'A':
+      return "local user " + Quoted(Trimmed(RecordBytes(r, 1, 25)));
+    case 'R':
+      return "player " + Quoted(NameOf(r)) + ", " + (StatusOf(r) == 'N' ? "valid" : "deleted");
+    case 'C':
+      return "portrait of " + Quoted(NameOf(r)) + ": " + Quoted(Trimmed(RecordBytes(r, 27, 34))) +
+             ", " + state;
+    case 'E':
+    case 'T': {
+      const BbsFields f = BbsFieldsOf(r);
+      return "BBS " + Quoted(Trimmed(f.name)) + " format " + Quoted(Trimmed(f.format)) + " C " +
+             Quoted(f.cColumn) + " packer " + Quoted(Trimmed(f.packer)) + " unpacker " +
+             Quoted(Trimmed(f.unpacker)) + " description " + Quoted(Trimmed(f.description)) + ", " +
+             state;
+    }
+    case 'P':
+      return "portrait directory " + Quoted(Trimmed(RecordBytes(r, 1, 79)));
+    case 'L':
+    case 'M':
+    case 'Q':
+      return "text setting " + Quoted(Trimmed(RecordBytes(r, 1, 79)));
+    default:
+      return "not read by the game";
+  }
+}
+
+std::string KindText(char kind) {
+  const unsigned char u = static_cast<unsigned char>(kind);
+  return u >= 33 && u <= 126 ? std::string(1, kind) : "#" + std::to_string(u);
+}
+
+// Why the game passes over a record of a kind of which it reads one only.
+std::string NotRead(const Records& records, std::size_t index) {
+  const char kind = records[index][0];
+  const bool first = kind == 'A' || kind == 'O';
+  const bool last = kind == 'P' || kind == 'L' || kind == 'M' || kind == 'Q';
+  if (!first && !last) return "";
+  const long counted =
+      first ? FirstRecord(records, [&](const std::string& r) { return r[0] == kind; })
+            : LastRecord(records, kind);
+  if (counted == static_cast<long>(index) + 1) return "";
+  return std::string(" (passed over: the ") + (first ? "first" : "last") + " \"" + kind +
+         "\" record counts)";
+}
+
+void Show(Game& game, std::ostream& out) {
+  const Records records = ReadConfigRecords(game);
+  out << "Configuration file \\KETH\\KETH-CFG.DAT: " << records.size() << " records\n";
+  out << "  No.  Kind  Contents\n";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    number.insert(0, number.size() < 4 ? 4 - number.size() : 0, ' ');
+    std::string kind = KindText(records[i][0]);
+    kind.resize(4, ' ');
+    out << "  " << number << "  " << kind << "  " << Describe(records[i]) << NotRead(records, i)
+        << "\n";
+  }
+}
+
+// ---- the commands ----
+
+using Args = std::vector<std::string>;
+
+void Need(const Args& args, std::size_t count, const std::string& usage) {
+  if (args.size() != count + 1) throw Refusal{"usage: keth-cfg " + usage};
+}
+
+void SetUser(Game& game, const Args& args) {
+  Need(args, 1, "user NAME");
+  const std::string name = CheckedName("the local user's name", args[1]);
+  const Records records = ReadConfigRecords(game);
+  Put(game, records, FirstRecord(records, [](const std::string& r) { return r[0] == 'A'; }),
+      LocalUserRecord(name));
+}
+
+void SetSound(Game& game, const Args& args) {
+  Need(args, 1, "sound ON|OFF");
+  const std::string option = CheckedText("the sound option", Upper(args[1]), kConfigNameWidth);
+  const Records records = ReadConfigRecords(game);
+  Put(game, records, FirstRecord(records, [](const std::string& r) { return r[0] == 'O'; }),
+      SoundRecord(option));
+}
+
+void SetPortraitDirectory(Game& game, const Args& args) {
+  Need(args, 1, "portrait-dir DIRECTORY");
+  const std::string directory = CheckedText("the portrait directory", args[1], kSettingTextWidth);
+  const Records records = ReadConfigRecords(game);
+  Put(game, records, LastRecord(records, 'P'), SettingRecord('P', directory));
+}
+
+void AddPlayer(Game& game, const Args& args) {
+  Need(args, 1, "add-player NAME");
+  const std::string name = CheckedName("the player's name", args[1]);
+  if (ValidPlayer(ReadConfigRecords(game), name) != 0)
+    throw Refusal{"the player " + Quoted(name) + " is already listed"};
+  AddPlayerRecord(game, name);
+}
+
+void RenamePlayer(Game& game, const Args& args) {
+  Need(args, 2, "rename-player OLD-NAME NEW-NAME");
+  const Records records = ReadConfigRecords(game);
+  const long record = ValidPlayer(records, Trimmed(args[1]));
+  if (record == 0) throw Refusal{"there is no player " + Quoted(args[1])};
+  const std::string name = CheckedName("the new name", args[2]);
+  const long holder = ValidPlayer(records, name);
+  if (holder != 0 && holder != record) {
+    throw Refusal{"the player " + Quoted(name) + " is already listed"};
+  }
+  RenamePlayerRecord(game, record, name);
+}
+
+void DeletePlayer(Game& game, const Args& args) {
+  Need(args, 1, "delete-player NAME");
+  const long record = ValidPlayer(ReadConfigRecords(game), Trimmed(args[1]));
+  if (record == 0) throw Refusal{"there is no player " + Quoted(args[1])};
+  DeletePlayerRecord(game, record);
+}
+
+void AssignPortrait(Game& game, const Args& args) {
+  Need(args, 2, "portrait NAME BASE-NAME");
+  const std::string name = CheckedName("the player's name", args[1]);
+  const std::string base =
+      Upper(CheckedBaseName("the portrait base name", args[2], kPortraitBaseWidth, true));
+  const Records records = ReadConfigRecords(game);
+  const long record = FirstRecord(records, [&](const std::string& r) {
+    return r[0] == 'C' && StatusOf(r) == 'N' && NameOf(r) == name;
+  });
+  Put(game, records, record, PortraitRecord('N', name, base));
+}
+
+// The options of add-bbs: --format, --c, --packer, --unpacker, --description, --kind.
+std::map<std::string, std::string> BbsOptions(const Args& args) {
+  std::map<std::string, std::string> options;
+  for (std::size_t i = 2; i < args.size(); i += 2) {
+    const std::string& option = args[i];
+    static const char* const known[] = {"--format",   "--c",           "--packer",
+                                        "--unpacker", "--description", "--kind"};
+    bool ok = false;
+    for (const char* k : known) ok = ok || option == k;
+    if (!ok) throw Refusal{"unknown option " + Quoted(option) + " of add-bbs"};
+    if (i + 1 >= args.size()) throw Refusal{"the option " + option + " needs a value"};
+    options[option] = args[i + 1];
+  }
+  return options;
+}
+
+BbsFields CheckedBbs(const Args& args) {
+  if (args.size() < 2)
+    throw Refusal{"usage: keth-cfg add-bbs NAME --format QWK|BLUEWAVE [options]"};
+  std::map<std::string, std::string> o = BbsOptions(args);
+  BbsFields f;
+  f.name = Upper(CheckedBaseName("the BBS name", args[1], kBbsNameWidth, false));
+  const std::string format = Upper(o["--format"]);
+  if (format != "QWK" && format != "BLUEWAVE") {
+    throw Refusal{"the format " + Quoted(o["--format"]) + " is unknown: give QWK or BLUEWAVE"};
+  }
+  f.format = format;
+  f.cColumn = CheckedText("the C column", o["--c"], kBbsCColumnWidth);
+  f.packer = CheckedText("the packer", o["--packer"], kBbsPackerWidth);
+  f.unpacker = CheckedText("the unpacker", o["--unpacker"], kBbsPackerWidth);
+  f.description = CheckedText("the description", o["--description"], kBbsDescriptionWidth);
+  const std::string kind = o.count("--kind") ? Upper(o["--kind"]) : "E";
+  if (kind != "E" && kind != "T")
+    throw Refusal{"the kind " + Quoted(o["--kind"]) + " is unknown: give E or T"};
+  f.kind = kind[0];
+  return f;
+}
+
+long BbsInUse(const Records& records, const std::string& name) {
+  return FirstRecord(records, [&](const std::string& r) {
+    return (r[0] == 'E' || r[0] == 'T') && StatusOf(r) == 'N' &&
+           Trimmed(RecordBytes(r, 2, 9)) == name;
+  });
+}
+
+void AddBbs(Game& game, const Args& args) {
+  const BbsFields fields = CheckedBbs(args);
+  const Records records = ReadConfigRecords(game);
+  if (BbsInUse(records, fields.name) != 0)
+    throw Refusal{"the BBS " + Quoted(fields.name) + " is already listed"};
+  Put(game, records, 0, BbsRecord(fields));
+}
+
+void RemoveBbs(Game& game, const Args& args) {
+  Need(args, 1, "remove-bbs NAME");
+  const Records records = ReadConfigRecords(game);
+  const long record = BbsInUse(records, Upper(args[1]));
+  if (record == 0) throw Refusal{"there is no BBS " + Quoted(args[1])};
+  std::string removed = records[record - 1];
+  removed[1] = 'Y';
+  Put(game, records, record, removed);
+}
+
+using Command = std::function<void(Game&, const Args&)>;
+
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> commands = {{"user", SetUser},
+                                                          {"sound", SetSound},
+                                                          {"portrait-dir", SetPortraitDirectory},
+                                                          {"add-player", AddPlayer},
+                                                          {"rename-player", RenamePlayer},
+                                                          {"delete-player", DeletePlayer},
+                                                          {"portrait", AssignPortrait},
+                                                          {"add-bbs", AddBbs},
+                                                          {"remove-bbs", RemoveBbs}};
+  return commands;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(Usage: keth-cfg [--drive FOLDER] COMMAND [ARGUMENTS]
+
+Sets up the configuration file \KETH\KETH-CFG.DAT of a play-by-mail station. The drive
+is FOLDER, else $KETH_DRIVE, else the game's default drive folder.
+
+Commands:
+  show                            every record of the file, numbered, in a table
+  user NAME                       the local user: the player who sits at this station
+  sound ON|OFF                    the sound option of play by mail
+  portrait-dir DIRECTORY          the prefix of portrait files, with its closing "\"
+  add-player NAME                 a player the opponent list offers
+  rename-player OLD-NAME NEW-NAME
+  delete-player NAME              marks the player's record deleted
+  portrait NAME BASE-NAME         the portrait file BASE-NAME.FCE of a player
+                                  ("" for none of their own)
+  add-bbs NAME --format QWK|BLUEWAVE [--c XXX] [--packer P] [--unpacker U]
+          [--description TEXT] [--kind E|T]
+                                  a BBS that games travel through; NAME is the base
+                                  name of its mail packet (8 characters at most)
+  remove-bbs NAME                 takes the BBS out of the list
+  --help                          this text
+
+Names are 25 characters at most and may not hold ":". A value that does not fit its
+field is refused and the file is left unchanged.
+)";
+}
+
+int RunCfgCommand(Game& game, const std::vector<std::string>& args, std::ostream& out,
+                  std::ostream& err) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    (args.empty() ? err : out) << UsageText();
+    return args.empty() ? 2 : 0;
+  }
+  try {
+    if (args[0] == "show") {
+      Need(args, 0, "show");
+      Show(game, out);
+      return 0;
+    }
+    const auto command = Commands().find(args[0]);
+    if (command == Commands().end())
+      throw Refusal{"unknown command " + Quoted(args[0]) + " (see --help)"};
+    command->second(game, args);
+    return 0;
+  } catch (const Refusal& refusal) {
+    err << "keth-cfg: " << refusal.message << "; nothing was changed\n";
+    return 2;
+  }
+}
+
+}  // namespace keth::cfg

@@ -1,0 +1,124 @@
+// The station keth-cfg works on: choosing the drive folder, making its "KETH" folder, and
+// running a command on the game's machine there, with file failures reported.
+#include "cfg_station.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "cfg_commands.h"
+#include "flow/game.h"
+#include "host/default_drive.h"
+#include "presentation/host.h"
+#include "presentation/machine.h"
+#include "presentation/platform_error.h"
+
+namespace keth::cfg {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// keth-cfg never waits for keys or plays sounds; only the clock is asked for.
+class ToolHost : public Host {
+ public:
+  void Idle(Machine&) override {}
+  void Pause(Machine&) override {}
+  void StopSound(Machine& machine) override { machine.soundQueue().Clear(); }
+  LocalTime Now() const override {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return LocalTime{local.tm_year + 1900,
+                     local.tm_mon + 1,
+                     local.tm_mday,
+                     local.tm_hour,
+                     local.tm_min,
+                     local.tm_sec,
+                     0.0};
+  }
+};
+
+// The drive's "KETH" folder in whatever case it exists, made when it does not.
+bool MakeKethFolder(const fs::path& drive, std::string& error) {
+  std::error_code ec;
+  for (fs::directory_iterator it(drive, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "KETH" && it->is_directory()) return true;
+  }
+  if (fs::create_directory(drive / "KETH", ec) || fs::is_directory(drive / "KETH")) return true;
+  error = "cannot make the folder " + (drive / "KETH").string() + ": " + ec.message();
+  return false;
+}
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+// Takes "--drive FOLDER" or "--drive=FOLDER" off the front of the arguments.
+std::optional<std::string> TakeDriveOption(std::vector<std::string>& args, std::string& error) {
+  if (args.empty()) return std::nullopt;
+  if (args[0].rfind("--drive=", 0) == 0) {
+    std::string folder = args[0].substr(8);
+    args.erase(args.begin());
+    return folder;
+  }
+  if (args[0] != "--drive") return std::nullopt;
+  if (args.size() < 2) {
+    error = "--drive needs a folder";
+    return std::nullopt;
+  }
+  std::string folder = args[1];
+  args.erase(args.begin(), args.begin() + 2);
+  return folder;
+}
+
+}  // namespace
+
+std::optional<fs::path> ChooseDrive(const std::optional<std::string>& option,
+                                    const std::optional<std::string>& environment,
+                                    std::string& error) {
+  const std::optional<std::string> given = option ? option : environment;
+  if (!given) {
+    const fs::path folder = DefaultDriveFolder();
+    if (!FillDefaultDrive(folder, &error)) return std::nullopt;
+    return folder;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(*given, ec)) {
+    error = "the drive folder " + *given + " does not exist" +
+            std::string(option ? "" : " (KETH_DRIVE)");
+    return std::nullopt;
+  }
+  return fs::path(*given);
+}
+
+int RunOnStation(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    out << UsageText();
+    return 0;
+  }
+  std::string error;
+  const std::optional<std::string> option = TakeDriveOption(args, error);
+  std::optional<fs::path> drive;
+  if (error.empty()) drive = ChooseDrive(option, Variable("KETH_DRIVE"), error);
+  if (!drive || !MakeKethFolder(*drive, error)) {
+    err << "keth-cfg: " << error << "\n";
+    return 2;
+  }
+  ToolHost host;
+  Machine machine(host, *drive, "");
+  Game game(machine);
+  try {
+    return RunCfgCommand(game, args, out, err);
+  } catch (const PlatformError& failure) {
+    err << "keth-cfg: " << failure.text() << (failure.path().empty() ? "" : ": " + failure.path())
+        << "\n";
+    return 1;
+  }
+}
+
+}  // namespace keth::cfg

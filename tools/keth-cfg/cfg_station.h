@@ -1,0 +1,25 @@
+// The station keth-cfg works on: the drive folder chosen by --drive, KETH_DRIVE or the
+// game's default, with the game's machine on it so that every record goes through the
+// game's own file code.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace keth::cfg {
+
+// The drive folder: `option` (from --drive), else `environment` (KETH_DRIVE), else the
+// game's default folder, made and filled with the bundled files when needed. Nothing and
+// a message in `error` when the folder given does not exist.
+std::optional<std::filesystem::path> ChooseDrive(const std::optional<std::string>& option,
+                                                 const std::optional<std::string>& environment,
+                                                 std::string& error);
+
+// The whole program: options, drive, then the command. Returns the exit status: 0 done,
+// 1 a file operation failed, 2 a bad command, value or drive.
+int RunOnStation(std::vector<std::string> args, std::ostream& out, std::ostream& err);
+
+}  // namespace keth::cfg
