@@ -280,3 +280,9 @@ double WindowHost::ClockSeconds() const {
 }
 
 }  // namespace keth
+
+// For builds with LeakSanitizer: libdbus, which SDL uses for the screen saver and input
+// methods, keeps a few global allocations for the life of the process by design.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}

@@ -1,0 +1,207 @@
+// The window host on a virtual X display (Xvfb, skipped where there is none): keys from
+// SDL events, the script before the keyboard, closing the window, sounds logged as the
+// audio device starts them and dropped by EndProgram, pictures from the script.
+#include "host/sdl/window_host.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "presentation/platform_error.h"
+#include "support/test_host.h"
+
+namespace keth {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One Xvfb server for the whole suite.
+class XvfbServer {
+ public:
+  // Tries a few display numbers: tests running side by side each start their own.
+  bool Start() {
+    int number = 150 + getpid() % 500;
+    for (int attempt = 0; attempt < 10; ++attempt, ++number) {
+      if (!fs::exists("/tmp/.X" + std::to_string(number) + "-lock") && StartOn(number)) return true;
+    }
+    return false;
+  }
+  bool StartOn(int number) {
+    display_ = ":" + std::to_string(number);
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1024x768x24", "-noreset",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // it did not start
+      if (fs::exists(socket)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    Stop();
+    return false;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = 0;
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new XvfbServer;
+    running_ = server_->Start();
+  }
+  static void TearDownTestSuite() {
+    server_->Stop();
+    delete server_;
+  }
+
+  void SetUp() override {
+    if (!running_) GTEST_SKIP() << "no Xvfb to open a window on";
+    setenv("DISPLAY", server_->display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // an audio device that plays in real time
+  }
+  void TearDown() override {
+    if (host && machine) host->Finish(*machine);
+    machine.reset();
+    host.reset();
+    fs::remove_all(folder);
+  }
+
+  void Start(const std::string& script = "") {
+    auto log = std::make_unique<SoundLog>();
+    ASSERT_TRUE(log->Open(folder / "sounds.log", nullptr));
+    const KeyScript parsed = ParseKeyScript(script);
+    ASSERT_FALSE(parsed.error);
+    host = std::make_unique<WindowHost>(parsed.items, std::move(log));
+    machine = std::make_unique<Machine>(*host, folder, "");
+    host->Attach(*machine);
+  }
+
+  // The keys ReadKey returns over `passes` passes.
+  std::vector<std::string> KeysOver(int passes) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < passes; ++i) {
+      std::string key = machine->ReadKey();
+      if (!key.empty()) keys.push_back(std::move(key));
+    }
+    return keys;
+  }
+
+  std::vector<std::string> LogLines() const {
+    return e2e::Sandbox::ReadLines(folder / "sounds.log");
+  }
+
+  static void PushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    SDL_PushEvent(&event);
+  }
+  static void PushKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = keycode;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+  }
+
+  static inline XvfbServer* server_ = nullptr;
+  static inline bool running_ = false;
+  fs::path folder = test::MakeTempFolder();
+  std::unique_ptr<WindowHost> host;
+  std::unique_ptr<Machine> machine;
+};
+
+TEST_F(WindowHostTest, TypedKeysReachTheKeyBufferOnceEach) {
+  Start();
+  PushKeyDown(SDL_SCANCODE_A, SDLK_a);  // a printable key: its character comes as text
+  PushText("a");
+  PushKeyDown(SDL_SCANCODE_B, SDLK_b, KMOD_LSHIFT);
+  PushText("B");
+  PushKeyDown(SDL_SCANCODE_UP, SDLK_UP);
+  PushKeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  EXPECT_EQ(KeysOver(20), (std::vector<std::string>{"a", "B", std::string("\0H", 2), "\r"}));
+}
+
+TEST_F(WindowHostTest, ScriptIsTypedFirstThenTheKeyboardTakesOver) {
+  Start("xy");
+  PushText("k");  // typed while the script still types: it waits its turn and is lost
+  EXPECT_EQ(KeysOver(20), (std::vector<std::string>{"x", "y"}));
+  PushText("z");
+  EXPECT_EQ(KeysOver(20), std::vector<std::string>{"z"});
+}
+
+TEST_F(WindowHostTest, AltEnterIsNoKey) {
+  Start();
+  PushKeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  EXPECT_TRUE(KeysOver(20).empty());
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgram) {
+  Start();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_THROW(KeysOver(20), ProgramEnd);
+}
+
+TEST_F(WindowHostTest, SoundsAreLoggedAsTheDeviceStartsThem) {
+  Start();
+  ASSERT_TRUE(machine->soundQueue().TryPush({Sound::Kind::Tone, 440.0, 0.05}));
+  ASSERT_TRUE(machine->soundQueue().TryPush({Sound::Kind::Rest, 0.0, 0.05}));
+  for (int i = 0; i < 5000 && LogLines().size() < 2; ++i) host->Pause(*machine);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"tone 440 0.05", "rest 0.05"}));
+}
+
+TEST_F(WindowHostTest, EndProgramDropsQueuedSounds) {
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(machine->soundQueue().TryPush({Sound::Kind::Tone, 440.0, 2.0}));
+  }
+  for (int i = 0; i < 5000 && LogLines().empty(); ++i) host->Pause(*machine);
+  EXPECT_THROW(machine->EndProgram(), ProgramEnd);
+  EXPECT_TRUE(machine->soundQueue().Empty());
+  for (int i = 0; i < 50; ++i) host->Pause(*machine);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"tone 440 2"});
+}
+
+TEST_F(WindowHostTest, ScriptShotPicturesPageZero) {
+  const fs::path shot = folder / "shot.png";
+  Start("<shot " + shot.string() + ">");
+  machine->FillBox(0, 0, 9, 9, 14);
+  KeysOver(3);
+  const auto picture = e2e::ReadShot(shot);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->at(9, 9), 14);
+  EXPECT_EQ(picture->at(10, 9), 0);
+}
+
+}  // namespace
+}  // namespace keth
