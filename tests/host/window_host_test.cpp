@@ -49,7 +49,10 @@ class XvfbServer {
     }
     const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
     for (int i = 0; i < 200; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // it did not start
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // it did not start
+        pid_ = 0;
+        return false;
+      }
       if (fs::exists(socket)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
