@@ -8,4 +8,4 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config \
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev xvfb xauth
