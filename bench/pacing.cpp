@@ -241,6 +241,29 @@ std::vector<double> BlinkLoops(const Sandbox& box, int loops) {
   return seconds;
 }
 
+// A screen that changes once and then stays still: 200 passes right after the change,
+// and the passes made in one second once it has been still for a second.
+std::pair<double, long> StillLoop(const Sandbox& box) {
+  keth::WindowHost host({}, nullptr);
+  std::pair<double, long> result;
+  {
+    keth::Machine machine(host, box.drive(), "");
+    host.Attach(machine);
+    machine.SetGraphicsMode();
+    machine.FillBox(0, 0, 99, 99, 14);
+    const auto start = Clock::now();
+    for (int pass = 0; pass < 200; ++pass) machine.ReadKey();
+    result.first = std::chrono::duration<double>(Clock::now() - start).count();
+    while (Clock::now() - start < std::chrono::seconds(1)) machine.ReadKey();
+    const auto still = Clock::now();
+    for (result.second = 0; Clock::now() - still < std::chrono::seconds(1); ++result.second) {
+      machine.ReadKey();
+    }
+    host.Finish(machine);
+  }
+  return result;
+}
+
 void Summary(const char* what, std::vector<double> values, const char* unit) {
   if (values.empty()) {
     std::printf("%-44s not measured\n", what);
@@ -275,5 +298,8 @@ int main() {
               CpuShare(box, "ANN<Enter>BOB<Enter> ", 10));
   Summary("key press to changed window", KeyLatencies(x, box, 40), "ms");
   Summary("200 empty ReadKey passes, screen changing", BlinkLoops(box, 10), "s");
+  const auto [after, passes] = StillLoop(box);
+  std::printf("%-44s %.3f s\n", "200 passes right after a change", after);
+  std::printf("%-44s %ld\n", "passes in 1 s at a screen still for 1 s", passes);
   return 0;
 }
