@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "host/sdl/window_geometry.h"
 #include "presentation/platform_error.h"
 #include "support/test_host.h"
 
@@ -165,6 +166,48 @@ TEST_F(WindowHostTest, AltEnterIsNoKey) {
   Start();
   PushKeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
   EXPECT_TRUE(KeysOver(20).empty());
+}
+
+// The colour the window's surface shows at (x, y), as 0xRRGGBB.
+std::uint32_t SurfaceColour(SDL_Window* window, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return 0xFFFFFFFFu;
+  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
+  return (r << 16) | (g << 8) | b;
+}
+
+TEST_F(WindowHostTest, OpensAtTheLargestComfortableSizeAndShowsThePage) {
+  Start();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host->window(), &w, &h);
+  EXPECT_EQ(w, 934);  // a 1024 x 768 display holds 700 rows with room for a frame
+  EXPECT_EQ(h, 700);
+  machine->FillBox(0, 0, 639, 174, 14);
+  machine->FillBox(0, 175, 639, 349, 1);
+  KeysOver(2);
+  EXPECT_EQ(SurfaceColour(host->window(), 0, 0), 0xFFFF55u);
+  EXPECT_EQ(SurfaceColour(host->window(), 933, 349), 0xFFFF55u);
+  EXPECT_EQ(SurfaceColour(host->window(), 933, 350), 0x0000AAu);
+}
+
+TEST_F(WindowHostTest, AltEnterSwitchesFullScreenWithBlackBars) {
+  Start();
+  machine->FillBox(0, 0, 639, 349, 14);
+  KeysOver(2);
+  PushKeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  KeysOver(20);
+  EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host->window(), &w, &h);
+  const PixelRect place = PictureRect(w, h);
+  ASSERT_GT(place.x, 0);  // the window now fills the 1024 x 768 display
+  EXPECT_EQ(SurfaceColour(host->window(), place.x - 1, h / 2), 0u);
+  EXPECT_EQ(SurfaceColour(host->window(), place.x + place.w / 2, place.y + place.h / 2), 0xFFFF55u);
+  PushKeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  KeysOver(20);
+  EXPECT_EQ(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgram) {

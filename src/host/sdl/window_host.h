@@ -39,6 +39,8 @@ class WindowHost : public ProgramHost, private ScriptSink {
   void StopSound(Machine& machine) override;
   LocalTime Now() const override;
 
+  SDL_Window* window() const { return window_; }
+
  private:
   void PumpEvents(Machine& machine);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
