@@ -249,5 +249,27 @@ TEST_F(WindowHostTest, ScriptShotPicturesPageZero) {
   EXPECT_EQ(picture->at(10, 9), 0);
 }
 
+// The real program in a window, driven by a key script, ends as the headless run does
+// and pictures the same screens.
+TEST_F(WindowHostTest, WindowRunOfTheProgramMatchesTheHeadlessRun) {
+  e2e::Sandbox box;
+  box.WriteArtwork();
+  e2e::RunOptions options;
+  options.keys = "ANN<Enter>BOB<Enter><shot prompt.png><Esc>";
+  const e2e::RunResult headless = box.Run(options);
+  const auto headlessPrompt = e2e::ReadShot(box.Path("prompt.png"));
+  fs::remove(box.Path("prompt.png"));
+  options.env = {
+      {"KETH_HOST", "window"}, {"DISPLAY", server_->display()}, {"SDL_AUDIODRIVER", "dummy"}};
+  const e2e::RunResult window = box.Run(options);
+  const auto windowPrompt = e2e::ReadShot(box.Path("prompt.png"));
+  EXPECT_EQ(headless.status, 0) << headless.err;
+  EXPECT_EQ(window.status, 0) << window.err;
+  ASSERT_TRUE(headlessPrompt && windowPrompt && headless.screen && window.screen);
+  EXPECT_EQ(e2e::FirstDifference(*windowPrompt, *headlessPrompt), "");
+  EXPECT_EQ(e2e::FirstDifference(*window.screen, *headless.screen), "");
+  EXPECT_EQ(e2e::ScreenText(*windowPrompt, 22, 3, 12), "ANN , select");
+}
+
 }  // namespace
 }  // namespace keth
