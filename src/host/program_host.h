@@ -9,6 +9,11 @@
 
 namespace keth {
 
+// One waiting step of an empty ReadKey: the window host sleeps to the next step of a grid
+// of this pitch, the headless host advances its virtual clock by it. 3 ms makes a 200-pass
+// cursor blink last 0.6 s and keeps a blinking wait below 2 % of a core.
+inline constexpr int kPacingStepMicroseconds = 3000;
+
 class ProgramHost : public Host {
  public:
   // The machine exists and the program is about to start.

@@ -44,21 +44,23 @@ class HeadlessHostTest : public ::testing::Test {
   std::unique_ptr<Machine> machine;
 };
 
-TEST_F(HeadlessHostTest, EveryIdleAndPauseStepMovesTheClockTwoMilliseconds) {
+constexpr double kStepSeconds = kPacingStepMicroseconds / 1e6;
+
+TEST_F(HeadlessHostTest, EveryIdleAndPauseStepMovesTheClockOnePacingStep) {
   Start("<wait 5000>");
   for (int i = 0; i < 250; ++i) EXPECT_EQ(machine->ReadKey(), "");
   Pauses(250);
-  EXPECT_NEAR(host->ElapsedSeconds(), 1.0, 1e-9);
+  EXPECT_NEAR(host->ElapsedSeconds(), 500 * kStepSeconds, 1e-9);
   EXPECT_EQ(machine->TimeText(), "14:05:34");
   EXPECT_EQ(machine->DateText(), "03-07-2026");
 }
 
 TEST_F(HeadlessHostTest, ClockRunsOnPastMidnight) {
   Start("", "2026-12-31 23:59:59");
-  Pauses(600);  // 1.2 s
+  Pauses(400);  // 1.2 s
   EXPECT_EQ(machine->DateText(), "01-01-2027");
   EXPECT_EQ(machine->TimeText(), "00:00:00");
-  EXPECT_NEAR(machine->SecondsSinceMidnight(), 0.2, 1e-6);
+  EXPECT_NEAR(machine->SecondsSinceMidnight(), 400 * kStepSeconds - 1.0, 1e-6);
 }
 
 TEST_F(HeadlessHostTest, SoundsAreLoggedWhenTheyStartNotWhenQueued) {
@@ -132,7 +134,7 @@ TEST_F(HeadlessHostTest, WaitAdvancesTheClockBeforeTheNextKey) {
   const double taken = host->ElapsedSeconds();
   while (machine->ReadKey() != "b") {
   }
-  EXPECT_NEAR(host->ElapsedSeconds() - taken, 1.0, 0.006);
+  EXPECT_NEAR(host->ElapsedSeconds() - taken, 1.0, 3 * kStepSeconds + 1e-9);
 }
 
 }  // namespace

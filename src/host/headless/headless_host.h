@@ -1,5 +1,5 @@
 // The headless host: no window and no audio device. Keys come from a key script, time
-// is a virtual clock that moves 2 ms per waiting step, and sounds are logged as they
+// is a virtual clock that moves 3 ms per waiting step, and sounds are logged as they
 // would start playing.
 #pragma once
 
@@ -17,7 +17,7 @@ namespace keth {
 class HeadlessHost : public ProgramHost, private ScriptSink {
  public:
   // Every Idle and Pause step moves the virtual clock on by this much.
-  static constexpr std::int64_t kStepMicroseconds = 2000;
+  static constexpr std::int64_t kStepMicroseconds = kPacingStepMicroseconds;
 
   // `log` may be closed (no KETH_SOUNDLOG).
   HeadlessHost(std::vector<ScriptItem> script, LocalTime start, std::unique_ptr<SoundLog> log);

@@ -99,8 +99,14 @@ void WindowHost::Finish(Machine& /*machine*/) {
 void WindowHost::Idle(Machine& machine) {
   machine_ = &machine;
   PresentIfDue(machine);
-  WaitStep(MayBlock(machine));
-  PumpEvents(machine);
+  const bool block = MayBlock(machine);
+  WaitStep(block);
+  // Asking the display for events costs more than the wait itself, so a blinking wait
+  // asks every other step; a key still shows within a frame.
+  if (block || Clock::now() - lastPump_ >= kPumpGap) {
+    PumpEvents(machine);
+    lastPump_ = Clock::now();
+  }
   audio_.Update(*log_);
   feeder_.Idle(*this);  // the keyboard takes over once the script is used up
 }

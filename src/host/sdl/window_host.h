@@ -1,5 +1,5 @@
 // The window host: the screen in an SDL window at 4:3, the keyboard as a PC keyboard,
-// the speaker through the audio device, and the waiting steps on a fixed 2 ms grid.
+// the speaker through the audio device, and the waiting steps on a fixed 3 ms grid.
 #pragma once
 
 #include <SDL.h>
@@ -21,10 +21,12 @@ class WindowHost : public ProgramHost, private ScriptSink {
  public:
   using Clock = std::chrono::steady_clock;
 
-  static constexpr auto kStep = std::chrono::milliseconds(2);           // pacing grid
+  static constexpr auto kStep = std::chrono::microseconds(kPacingStepMicroseconds);  // grid
   static constexpr auto kStillScreen = std::chrono::milliseconds(500);  // then block longer
   static constexpr int kLongWaitMs = 100;
   static constexpr auto kPresentGap = std::chrono::milliseconds(10);  // unless a key came
+  // Events are taken at most this often while the screen changes: every other step.
+  static constexpr auto kPumpGap = std::chrono::milliseconds(5);
 
   // Keys of `script` are typed first, then the keyboard takes over. Opens the window;
   // throws HostStartError when there is no display.
@@ -76,6 +78,7 @@ class WindowHost : public ProgramHost, private ScriptSink {
   Clock::time_point lastPresent_{};
   Clock::time_point lastCompare_{};
   Clock::time_point nextStep_{};
+  Clock::time_point lastPump_{};
 };
 
 }  // namespace keth
