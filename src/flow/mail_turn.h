@@ -1,4 +1,5 @@
-// The one turn of a run by mail: the choice by message status and the local user's move.
+// The one turn of a run by mail: the choice by message status and the local user's move,
+// and the result text of a received finished game.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Cutting a received game message text into MessageLines at every ":".
+// Cutting a received game message text into MessageLines at every ":", never past
+// line 1000.
 #include "mail/message_text.h"
 
 #include "flow/game.h"

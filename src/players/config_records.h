@@ -1,6 +1,5 @@
-// The configuration records that the game reads but never writes itself (sound option,
-// local user, portraits, BBS entries, portrait directory and text settings): building
-// them field by field, and reading and writing whole records of the file.
+// The configuration records the game reads but never writes itself, built field by field,
+// and whole-record reading and writing of the configuration file.
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
-// The first step of every run by mail: a game in progress is cut into message lines; a
-// new game is set up with the opponent from the player list and the BBS from the BBS
-// list, and the packet name is written back into the inbound record.
+// The first step of a run by mail: a game in progress cut into lines, or a new game set up
+// through the player and BBS lists with the packet name written into the inbound record.
 #include "players/new_mail_game.h"
 
 #include "board/board_model.h"

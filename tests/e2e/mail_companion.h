@@ -1,6 +1,5 @@
-// The companion mail program for the end-to-end mail tests: stations with their own
-// drives set up with keth-cfg, the inbound records it writes, the outbound records it
-// takes, and the keys a player types for one run by mail.
+// The companion mail program of the end-to-end mail tests: stations set up with keth-cfg,
+// the inbound records it writes, the outbound records it reads, and a run's keys.
 #pragma once
 
 #include <gtest/gtest.h>

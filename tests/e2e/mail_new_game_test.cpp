@@ -1,6 +1,5 @@
-// A new game by mail through the real program: a station set up with keth-cfg, the
-// opponent and the BBS chosen in their dialogs, the packet name written back into the
-// inbound record, and the first move sent to the opponent.
+// A new game by mail through the real program: a station set up with keth-cfg, both dialogs,
+// the packet name written back, and the first move sent to the opponent.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,5 @@
-// Two stations playing whole games by mail through the real program, each with its own
-// drive: the companion hands each run's reply text to the other station's inbound
-// record. A game to the last piece with capture sequences and notes, a resignation.
+// Two stations with their own drives playing by mail through the real program, each reply
+// handed to the other's inbound record: a whole game, a resignation, statuses, cancels.
 #include <gtest/gtest.h>
 
 #include <string>

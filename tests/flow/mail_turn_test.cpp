@@ -1,6 +1,5 @@
-// The turn by mail: the local user's move, resignation and the move that takes the last
-// piece with the replies they send; the note to the opponent; the result of a received
-// finished game; the statuses that end the run without a reply.
+// The turn by mail: move, resignation and last capture with their replies, the note, the
+// result of a received finished game, and the statuses and Esc that end without a reply.
 #include "flow/mail_turn.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-// Reading a received message: cutting the text into lines, and the rules that find the
-// status, players, notes, board, kings and last move, with the bounds that protect the
-// program from a peer's malformed text and notes or names that look like section keys.
+// Reading a received message: the cut into lines, the section rules, the bounds against a
+// peer's malformed text, and notes or names that look like section keys.
 #include <gtest/gtest.h>
 
 #include <optional>

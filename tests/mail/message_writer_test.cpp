@@ -1,6 +1,5 @@
-// Writing a reply's message text: the worked example character for character, the date
-// and identifier of a first move, the move counter, and the fitting of long lines into
-// the 1500-character field.
+// Writing a reply's message text: the worked example character for character, date and
+// identifier, move counter, and fitting long lines into the 1500-character field.
 #include <gtest/gtest.h>
 
 #include <string>

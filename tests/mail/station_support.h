@@ -1,6 +1,5 @@
-// In-process test support for play by mail: a station (machine and game on a temporary
-// drive with the folder "\KETH\"), its configuration and inbound files, the test artwork,
-// and a host that keeps the screen as it stood when each key arrived.
+// In-process support for the mail tests: a station on a temporary drive with its files and
+// test artwork, and a scripted host that keeps the screen each key answered.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-// The first step of a run by mail: a game in progress cut into message lines, and the
-// set-up of a new game through the player list, the duplicate warning and the BBS list,
-// with the packet name and C column written back into the inbound record.
+// The first step of a run by mail: a game in progress cut into lines; a new game through the
+// player list, the duplicate warning and the BBS list, with the inbound record's two fields.
 #include "players/new_mail_game.h"
 
 #include <gtest/gtest.h>

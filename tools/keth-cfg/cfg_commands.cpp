@@ -1,7 +1,5 @@
-// keth-cfg's commands: a readable table of every configuration record, and the commands
-// that set the local user, the sound option and the portrait directory, maintain the
-// players, portraits and BBS entries. Values are checked first; a refused value leaves
-// the file as it was.
+// keth-cfg's commands: a readable table of the configuration records and the commands that
+// change them, every value checked first so that a refused one leaves the file as it was.
 #include "cfg_commands.h"
 
 #include <functional>

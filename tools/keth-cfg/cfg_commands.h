@@ -1,6 +1,5 @@
-// keth-cfg's commands: showing the configuration records of a station and changing them
-// through the same record code the game uses, with every value checked before anything
-// is written.
+// keth-cfg's commands: showing and changing a station's configuration records through the
+// game's record code, every value checked before anything is written.
 #pragma once
 
 #include <ostream>

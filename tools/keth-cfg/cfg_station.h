@@ -1,6 +1,5 @@
-// The station keth-cfg works on: the drive folder chosen by --drive, KETH_DRIVE or the
-// game's default, with the game's machine on it so that every record goes through the
-// game's own file code.
+// The station keth-cfg works on: the drive folder from --drive, KETH_DRIVE or the default,
+// with the game's machine on it so that every record goes through the game's file code.
 #pragma once
 
 #include <filesystem>
