@@ -91,5 +91,22 @@ TEST(MailNewGame, TheLocalUserAsOpponentIsRefusedWithTheWarning) {
   EXPECT_FALSE(alpha.Outbound().written);
 }
 
+TEST(MailNewGame, LongHeaderLinesAreShortenedSoThatTheReplyIsNeverCut) {
+  MailStation alpha("ALPHA");
+  alpha.SetUp({"BRAVO"});
+  const std::string header1 = std::string(1000, 'H') + "END";
+  const std::string header2(25, 'S');
+  const RunResult run =
+      alpha.Play(InboundRecord("NEW GAME", header2, header1), "<Enter><Enter><Space>G3F4<Space>N");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Reply reply = alpha.Outbound();
+  ASSERT_EQ(reply.lines.size(), 148u);
+  EXPECT_EQ(reply.lines.back(), "STOP");
+  EXPECT_EQ(reply.text.size(), 1500u);
+  EXPECT_EQ(reply.lines[0], std::string(reply.lines[0].size(), 'H'));  // cut from its end
+  EXPECT_LT(reply.lines[0].size(), 1000u);
+  EXPECT_EQ(reply.lines[1], header2);  // the shorter header stays whole
+}
+
 }  // namespace
 }  // namespace keth::e2e
