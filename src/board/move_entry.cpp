@@ -10,6 +10,7 @@
 #include "board/rules.h"
 #include "flow/game.h"
 #include "presentation/prompt_box.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -52,13 +53,6 @@ struct Entry {
 
 // What follows a pass of the key loop.
 enum class After { NextPass, Restart, Finished };
-
-std::string Capitals(std::string key) {
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
 
 bool InRange(int value) {
   return value >= 1 && value <= 8;
@@ -215,9 +209,7 @@ void TakeTypedMove(Entry& e, std::string& key) {
 
 std::string PlayerName(const Game& game) {
   const int player = game.flow.CurrentPlayer;
-  std::string name = player >= 1 && player <= 2 ? game.flow.PlayerNames[player] : "";
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
+  return TrimRight(player >= 1 && player <= 2 ? game.flow.PlayerNames[player] : "");
 }
 
 // Space fixes FROM (phase 1) or, after a question whose answer replaces the key, TO.

@@ -13,6 +13,7 @@
 #include "presentation/line_editor.h"
 #include "presentation/prompt_box.h"
 #include "presentation/sound_cues.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -23,11 +24,6 @@ constexpr int kNameRow = 23;
 constexpr int kNameLabelColumn = 3;
 constexpr int kNameFieldColumn = 20;
 constexpr int kNameWidth = 25;
-
-std::string TrimRight(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 // Edits the name of player n until it holds at least one character that is not blank.
 void EnterName(Game& game, int n) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "flow/game.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -16,11 +17,6 @@ constexpr int kBbsCapacity = 100;
 constexpr std::size_t kNameWidth = 25;
 
 using Record = std::string;
-
-std::string TrimRight(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 // Bytes `first`..`last` of a record (byte 0 is the kind letter).
 std::string Bytes(const Record& record, std::size_t first, std::size_t last) {
@@ -34,9 +30,6 @@ std::string Fit(const std::string& text, std::size_t width) {
   return out;
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -104,7 +97,7 @@ ConfigList<Entry> LoadList(Game& game, int capacity, const std::function<bool(ch
 // its first letter in capitals and the rest in small letters.
 std::string BbsDisplayLine(const Record& record) {
   std::string description = Bytes(record, 39, 58);
-  description[0] = Upper(description[0]);
+  description[0] = CapitalLetter(description[0]);
   for (std::size_t i = 1; i < description.size(); ++i) description[i] = Lower(description[i]);
   return Bytes(record, 2, 9) + " " + Bytes(record, 10, 19) + " " + Bytes(record, 20, 22) + " " +
          Bytes(record, 23, 30) + " " + Bytes(record, 31, 38) + " " + description;

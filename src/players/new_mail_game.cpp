@@ -9,6 +9,7 @@
 #include "mail/message_text.h"
 #include "players/config_file.h"
 #include "players/player_list.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -30,7 +31,7 @@ std::string ThreePlaces(int number) {
 std::string WaitForKey(Machine& m) {
   for (;;) {
     std::string key = m.ReadKey();
-    if (!key.empty()) return KeyInCapitals(key);
+    if (!key.empty()) return Capitals(key);
   }
 }
 
@@ -47,9 +48,9 @@ void ShowDuplicateWarning(Game& game) {
 
 // True when the name of player n is also another player's.
 bool NameTaken(const Game& game, int n) {
-  const std::string name = WithoutTrailingBlanks(game.flow.PlayerNames[n]);
+  const std::string name = TrimRight(game.flow.PlayerNames[n]);
   for (int other = 1; other <= 2; ++other) {
-    const std::string otherName = WithoutTrailingBlanks(game.flow.PlayerNames[other]);
+    const std::string otherName = TrimRight(game.flow.PlayerNames[other]);
     if (other != n && !otherName.empty() && otherName == name) return true;
   }
   return false;
@@ -58,7 +59,7 @@ bool NameTaken(const Game& game, int n) {
 void ChooseOpponent(Game& game, int n) {
   for (;;) {
     const std::string prompt = "          Enter Player " + std::to_string(n) + "'s Name";
-    const std::string name = WithoutTrailingBlanks(SelectPlayer(game, prompt, n));
+    const std::string name = TrimRight(SelectPlayer(game, prompt, n));
     if (name.empty()) game.m.EndProgram();
     game.flow.PlayerNames[n] = name;
     if (!NameTaken(game, n)) return;
@@ -70,7 +71,7 @@ void ChooseOpponent(Game& game, int n) {
 // The packet file name of a BBS display line: its name and the format's extension.
 std::string PacketNameOf(const std::string& line) {
   const std::string format = line.substr(9, 10);
-  std::string name = WithoutTrailingBlanks(line.substr(0, 8));
+  std::string name = TrimRight(line.substr(0, 8));
   if (format == "QWK       ") name += ".QWK";
   if (format == "BLUEWAVE  ") name += ".NEW";
   return name;
@@ -85,11 +86,11 @@ void SetUpNewGame(Game& game) {
   flow.PlayerFlags = {};
   InitBoard(game.board);
   ReadLocalUserName(game);
-  flow.PlayerNames[1] = WithoutTrailingBlanks(game.config.LocalUserName);
+  flow.PlayerNames[1] = TrimRight(game.config.LocalUserName);
   flow.PlayerFlags[1] = "Y";
   ChooseOpponent(game, 2);
   std::string bbs = SelectBbs(game);
-  if (WithoutTrailingBlanks(bbs).empty()) m.EndProgram();
+  if (TrimRight(bbs).empty()) m.EndProgram();
   // The columns are taken from the whole display line: with its trailing blanks removed
   // a line whose later columns are blank would lose the format and the C column.
   bbs.resize(kBbsLineWidth, ' ');
@@ -97,8 +98,8 @@ void SetUpNewGame(Game& game) {
   m.CopyPage(1, 0);
   // Lines of an earlier message of this run must not leak into the new game's first reply.
   flow.MessageLines.assign(kMessageLineLimit + 1, std::string());
-  flow.MessageLines[1] = WithoutTrailingBlanks(FieldText(game.mail.InRecord, kInMessageText));
-  flow.MessageLines[2] = WithoutTrailingBlanks(FieldText(game.mail.InRecord, kSenderName));
+  flow.MessageLines[1] = TrimRight(FieldText(game.mail.InRecord, kInMessageText));
+  flow.MessageLines[2] = TrimRight(FieldText(game.mail.InRecord, kSenderName));
 }
 
 struct BbsDialog {
@@ -122,7 +123,7 @@ void DrawBbsPage(BbsDialog& d) {
 void StartMailGame(Game& game) {
   ReadInRecord(game);
   const std::string& record = game.mail.InRecord;
-  if (WithoutTrailingBlanks(FieldText(record, kMessageKind)) != "NEW GAME") {
+  if (TrimRight(FieldText(record, kMessageKind)) != "NEW GAME") {
     SplitMessageText(game, FieldText(record, kInMessageText));
     return;
   }

@@ -5,6 +5,7 @@
 #include "flow/game.h"
 #include "players/config_file.h"
 #include "presentation/line_editor.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -120,7 +121,7 @@ void AddPlayer(PlayerDialog& d) {
 std::string WaitForKey(Machine& m) {
   for (;;) {
     std::string key = m.ReadKey();
-    if (!key.empty()) return KeyInCapitals(key);
+    if (!key.empty()) return Capitals(key);
   }
 }
 
@@ -142,13 +143,6 @@ bool HandlePlayerKey(PlayerDialog& d, const std::string& key, std::string& resul
 }
 
 }  // namespace
-
-std::string KeyInCapitals(std::string key) {
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
 
 bool PageListKey(ListPaging& paging, const std::string& key, int count, const KeyTable& keys) {
   if (key.size() != 2 || key[0] != '\0') return false;

@@ -26,7 +26,4 @@ struct ListPaging {
 // Returns true when the page is to be drawn again.
 bool PageListKey(ListPaging& paging, const std::string& key, int count, const KeyTable& keys);
 
-// The key text with the letters a..z in capitals.
-std::string KeyInCapitals(std::string key);
-
 }  // namespace keth

@@ -8,6 +8,7 @@
 #include "flow/game.h"
 #include "players/config_file.h"
 #include "presentation/image_block.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -22,11 +23,6 @@ constexpr int kSecondLineDrop = 7;
 constexpr int kGlyphSlotBytes = 100;
 constexpr int kGlyphAdvance = 6;
 constexpr int kMarkerBorder = 15;
-
-std::string TrimRight(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 struct NameLines {
   std::string first;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "flow/game.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -67,13 +68,6 @@ bool IsTypable(char c, int caseMode) {
   if (c == ' ') return true;
   if (caseMode == 1 && c >= 'a' && c <= 'z') return true;
   return kTypableMarks.find(c) != std::string_view::npos;
-}
-
-std::string Capitals(std::string key) {
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
 }
 
 // The buffer without the cell at `cell` (1-based), a blank entering the last cell.

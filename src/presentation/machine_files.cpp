@@ -14,6 +14,7 @@
 #include "presentation/image_block.h"
 #include "presentation/machine.h"
 #include "presentation/platform_error.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -63,26 +64,24 @@ const char* ErrorText(int error) {
   throw PlatformError(ErrorText(error), dosPath);
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Upper(x) == Upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return CapitalLetter(x) == CapitalLetter(y);
+         });
 }
 
 // The components of a DOS path: drive letter dropped, "\" and "/" both separators, "."
 // dropped and ".." taken back lexically, never above the root, trailing blanks dropped.
 std::vector<std::string> SplitDosPath(const std::string& dosPath) {
   std::string text = dosPath;
-  if (text.size() >= 2 && text[1] == ':' && Upper(text[0]) >= 'A' && Upper(text[0]) <= 'Z')
+  if (text.size() >= 2 && text[1] == ':' && CapitalLetter(text[0]) >= 'A' &&
+      CapitalLetter(text[0]) <= 'Z')
     text.erase(0, 2);
   std::vector<std::string> parts;
   std::string part;
   auto finish = [&] {
     // Names on the drive are padded with blanks, so trailing blanks do not count.
-    part.erase(part.find_last_not_of(' ') + 1);
+    part = TrimRight(part);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {

@@ -7,6 +7,7 @@
 
 #include "presentation/machine.h"
 #include "presentation/platform_error.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -33,11 +34,7 @@ Machine::~Machine() {
 
 std::string Machine::CommandLine() const {
   const std::size_t first = commandLine_.find_first_not_of(' ');
-  std::string text = first == std::string::npos ? std::string() : commandLine_.substr(first);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
+  return Capitals(first == std::string::npos ? std::string() : commandLine_.substr(first));
 }
 
 void Machine::EndProgram() {

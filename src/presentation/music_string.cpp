@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "presentation/platform_error.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -62,7 +63,7 @@ class MusicReader {
  private:
   char Peek() const {
     if (position_ >= text_.size()) return '\0';
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[position_])));
+    return CapitalLetter(text_[position_]);
   }
   char Take() {
     const char c = Peek();

@@ -3,6 +3,7 @@
 #include "presentation/prompt_box.h"
 
 #include "flow/game.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -11,13 +12,6 @@ namespace {
 constexpr std::size_t kFirstLineLength = 49;
 constexpr std::size_t kEarliestBreak = 11;  // 1-based position of the leftmost blank used
 constexpr char kEsc = 27;
-
-std::string Capitals(std::string key) {
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
 
 std::string WaitForKey(Machine& m) {
   std::string key;
