@@ -14,6 +14,7 @@
 #include "players/new_mail_game.h"
 #include "players/player_panel.h"
 #include "presentation/prompt_box.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -23,7 +24,7 @@ constexpr const char* kNotEntered =
     "Warning, current player not entered,            Try again (Y/N)";
 
 bool IsNewGame(const Game& game) {
-  return WithoutTrailingBlanks(FieldText(game.mail.InRecord, kMessageKind)) == "NEW GAME";
+  return TrimRight(FieldText(game.mail.InRecord, kMessageKind)) == "NEW GAME";
 }
 
 MessageView IncomingMessage(const Game& game) {
@@ -45,13 +46,13 @@ void FindPlayers(Game& game) {
 void IdentifyLocalUser(Game& game) {
   ReadLocalUserName(game);
   FlowState& flow = game.flow;
-  const std::string localUser = WithoutTrailingBlanks(game.config.LocalUserName);
+  const std::string localUser = TrimRight(game.config.LocalUserName);
   for (int i = 1; i <= 2; ++i) {
-    if (WithoutTrailingBlanks(flow.PlayerNames[i]) == localUser) flow.CurrentPlayer = i;
+    if (TrimRight(flow.PlayerNames[i]) == localUser) flow.CurrentPlayer = i;
   }
   game.mail.NamedPlayerCount = 0;
   for (int i = 1; i <= 2; ++i) {
-    if (!WithoutTrailingBlanks(flow.PlayerNames[i]).empty()) game.mail.NamedPlayerCount = i;
+    if (!TrimRight(flow.PlayerNames[i]).empty()) game.mail.NamedPlayerCount = i;
   }
 }
 
@@ -173,10 +174,10 @@ Step RestoreMailGame(Game& game) {
 }
 
 int SenderSeat(const Game& game) {
-  const std::string sender = WithoutTrailingBlanks(FieldText(game.mail.InRecord, kSenderName));
+  const std::string sender = TrimRight(FieldText(game.mail.InRecord, kSenderName));
   int seat = 0;
   for (int i = 1; i <= 2; ++i) {
-    if (WithoutTrailingBlanks(game.flow.PlayerNames[i]) == sender) seat = i;
+    if (TrimRight(game.flow.PlayerNames[i]) == sender) seat = i;
   }
   return seat;
 }

@@ -15,6 +15,7 @@
 #include "players/player_panel.h"
 #include "presentation/prompt_box.h"
 #include "presentation/sound_cues.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -83,7 +84,7 @@ Step MailDispatch(Game& game) {
 
 Step MailTurn(Game& game) {
   ReadLocalUserName(game);
-  AskKey(game, WithoutTrailingBlanks(game.config.LocalUserName) + " Please make your move.", 14);
+  AskKey(game, TrimRight(game.config.LocalUserName) + " Please make your move.", 14);
   MarkActivePlayer(game);
   game.move.CursorCol = 1;
   game.move.CursorRow = 8;

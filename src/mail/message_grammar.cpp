@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "flow/flow_state.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -84,18 +85,13 @@ void CapTexts(const std::vector<std::string*>& texts, std::size_t width) {
 
 }  // namespace
 
-std::string WithoutTrailingBlanks(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 std::string WithoutLeadingBlanks(const std::string& text) {
   const std::size_t start = text.find_first_not_of(' ');
   return start == std::string::npos ? std::string() : text.substr(start);
 }
 
 std::string WithoutOuterBlanks(const std::string& text) {
-  return WithoutLeadingBlanks(WithoutTrailingBlanks(text));
+  return WithoutLeadingBlanks(TrimRight(text));
 }
 
 long DigitNumber(const std::string& line) {
@@ -169,12 +165,12 @@ void ReadPlayerSection(const MessageView& view, const SectionMap& map,
 std::vector<NoteScreenLine> NoteDisplayLines(const MessageView& view, const SectionMap& map,
                                              const std::string& localUserName) {
   std::vector<NoteScreenLine> shown;
-  const std::string localUser = WithoutTrailingBlanks(localUserName);
+  const std::string localUser = TrimRight(localUserName);
   for (long key : map.noteKeys) {
     const long blocks = std::min<long>(DigitNumber(view.Line(key)), view.LastLine());
     int row = kNoteFirstRow;
     for (long k = 1; k <= blocks && key + 3 * k - 1 <= view.LastLine(); ++k) {
-      const std::string addressee = WithoutTrailingBlanks(view.Line(key + 3 * k - 1));
+      const std::string addressee = TrimRight(view.Line(key + 3 * k - 1));
       if (addressee != localUser && addressee != "ALL") continue;
       std::string text = WithoutOuterBlanks(view.Line(key + 3 * k));
       if (text.empty()) continue;
@@ -237,7 +233,7 @@ std::vector<std::string> MessageLinesOf(const MessageParts& parts) {
   lines.push_back(parts.noteLines[3] + parts.noteLines[4] + parts.noteLines[5]);
   lines.push_back("PLAY=" + count);
   for (int k = 1; k <= std::clamp(parts.namedPlayerCount, 0, kPlayerSeats); ++k) {
-    lines.push_back(WithoutTrailingBlanks(parts.names[k]));
+    lines.push_back(TrimRight(parts.names[k]));
     lines.push_back(parts.flags[k]);
   }
   AddGridLines(lines, "GAME=", parts.pieces);

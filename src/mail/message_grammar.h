@@ -17,8 +17,8 @@ inline constexpr int kNoteTextWidth = 180;      // three note lines of 60 charac
 inline constexpr int kNoteLineWidth = 60;
 inline constexpr int kPlayerSeats = 2;
 
-// Texts are used with their blanks (code 32) removed at one or both ends.
-std::string WithoutTrailingBlanks(const std::string& text);
+// Texts are used with their blanks (code 32) removed at the start or at both ends; TrimRight
+// (presentation/texts.h) removes them at the end.
 std::string WithoutLeadingBlanks(const std::string& text);
 std::string WithoutOuterBlanks(const std::string& text);
 

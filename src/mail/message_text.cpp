@@ -4,6 +4,7 @@
 
 #include "flow/game.h"
 #include "mail/message_grammar.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -15,7 +16,7 @@ void SplitMessageText(Game& game, const std::string& text) {
   FlowState& flow = game.flow;
   flow.MessageLines.assign(kMessageLineLimit + 1, std::string());
   flow.MessageLineCount = 1;
-  for (char c : WithoutTrailingBlanks(text)) {
+  for (char c : TrimRight(text)) {
     if (c != ':') {
       flow.MessageLines[flow.MessageLineCount] += c;
     } else if (flow.MessageLineCount < kMessageLineLimit) {

@@ -13,6 +13,7 @@
 #include "mail/message_grammar.h"
 #include "presentation/line_editor.h"
 #include "presentation/prompt_box.h"
+#include "presentation/texts.h"
 
 namespace keth {
 
@@ -34,9 +35,9 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 // The first player other than the local user whose name is not empty.
 Recipient FirstRecipient(const Game& game) {
-  const std::string localUser = WithoutTrailingBlanks(game.config.LocalUserName);
+  const std::string localUser = TrimRight(game.config.LocalUserName);
   for (int r = 1; r <= 2; ++r) {
-    const std::string name = WithoutTrailingBlanks(game.flow.PlayerNames[r]);
+    const std::string name = TrimRight(game.flow.PlayerNames[r]);
     if (!name.empty() && name != localUser) return {Padded(name, 25), game.flow.PlayerFlags[r]};
   }
   return {std::string(25, ' '), " "};
@@ -44,10 +45,10 @@ Recipient FirstRecipient(const Game& game) {
 
 // The player whose name is the local user's; the later seat wins, 0 for neither.
 int LocalSeat(const Game& game) {
-  const std::string localUser = WithoutTrailingBlanks(game.config.LocalUserName);
+  const std::string localUser = TrimRight(game.config.LocalUserName);
   int seat = 0;
   for (int p = 1; p <= 2; ++p) {
-    if (WithoutTrailingBlanks(game.flow.PlayerNames[p]) == localUser) seat = p;
+    if (TrimRight(game.flow.PlayerNames[p]) == localUser) seat = p;
   }
   return seat;
 }
@@ -82,8 +83,8 @@ void ClearNoteArea(Machine& m) {
 
 // The note of up to six lines, typed in the bubble when the opponent can receive one.
 void OfferNote(Game& game, const Recipient& recipient, std::array<std::string, 6>& noteLines) {
-  if (WithoutTrailingBlanks(recipient.name).empty() || recipient.flag != "Y") return;
-  const std::string name = WithoutTrailingBlanks(recipient.name);
+  if (TrimRight(recipient.name).empty() || recipient.flag != "Y") return;
+  const std::string name = TrimRight(recipient.name);
   if (AskYesNo(game, kOfferNote + name + " (Y/N)") == "N") return;
   Machine& m = game.m;
   m.SetTextColour(10);
@@ -112,8 +113,8 @@ MessageParts ReplyParts(Game& game, const std::string& status, const Recipient& 
   parts.moveCounter = flow.MessageLines[5];
   parts.status = status;
   parts.namedPlayerCount = mail.NamedPlayerCount;
-  parts.sender = WithoutTrailingBlanks(flow.PlayerNames[std::clamp(flow.CurrentPlayer, 0, 2)]);
-  parts.firstRecipient = WithoutTrailingBlanks(recipient.name);
+  parts.sender = TrimRight(flow.PlayerNames[std::clamp(flow.CurrentPlayer, 0, 2)]);
+  parts.firstRecipient = TrimRight(recipient.name);
   parts.noteLines = noteLines;
   parts.names = flow.PlayerNames;
   parts.flags = flow.PlayerFlags;
