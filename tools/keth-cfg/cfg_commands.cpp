@@ -10,6 +10,7 @@
 #include "flow/game.h"
 #include "players/config_file.h"
 #include "players/config_records.h"
+#include "presentation/texts.h"
 
 namespace keth::cfg {
 
@@ -19,18 +20,6 @@ namespace {
 struct Refusal {
   std::string message;
 };
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
@@ -54,7 +43,7 @@ void CheckWidth(const std::string& what, const std::string& text, std::size_t wi
 
 // A player name travels in every game message, where ":" separates the lines.
 std::string CheckedName(const std::string& what, const std::string& text) {
-  const std::string name = Trimmed(text);
+  const std::string name = TrimRight(text);
   if (name.empty()) throw Refusal{what + " is empty"};
   if (name[0] == ' ') throw Refusal{what + " " + Quoted(text) + " starts with a blank"};
   CheckPrintable(what, name);
@@ -92,7 +81,7 @@ char StatusOf(const std::string& record) {
   return record.size() > 1 ? record[1] : ' ';
 }
 std::string NameOf(const std::string& record) {
-  return Trimmed(RecordBytes(record, 2, 26));
+  return TrimRight(RecordBytes(record, 2, 26));
 }
 
 // The number (from 1) of the first record for which `pick` holds; 0 when none.
@@ -128,28 +117,28 @@ std::string Describe(const std::string& r) {
       StatusOf(r) == 'N' ? "in use" : "not in use (status " + std::string(1, StatusOf(r)) + ")";
   switch (r[0]) {
     case 'O':
-      return "sound option " + Quoted(Trimmed(RecordBytes(r, 1, 25)));
+      return "sound option " + Quoted(TrimRight(RecordBytes(r, 1, 25)));
     case 'A':
-      return "local user " + Quoted(Trimmed(RecordBytes(r, 1, 25)));
+      return "local user " + Quoted(TrimRight(RecordBytes(r, 1, 25)));
     case 'R':
       return "player " + Quoted(NameOf(r)) + ", " + (StatusOf(r) == 'N' ? "valid" : "deleted");
     case 'C':
-      return "portrait of " + Quoted(NameOf(r)) + ": " + Quoted(Trimmed(RecordBytes(r, 27, 34))) +
+      return "portrait of " + Quoted(NameOf(r)) + ": " + Quoted(TrimRight(RecordBytes(r, 27, 34))) +
              ", " + state;
     case 'E':
     case 'T': {
       const BbsFields f = BbsFieldsOf(r);
-      return "BBS " + Quoted(Trimmed(f.name)) + " format " + Quoted(Trimmed(f.format)) + " C " +
-             Quoted(f.cColumn) + " packer " + Quoted(Trimmed(f.packer)) + " unpacker " +
-             Quoted(Trimmed(f.unpacker)) + " description " + Quoted(Trimmed(f.description)) + ", " +
-             state;
+      return "BBS " + Quoted(TrimRight(f.name)) + " format " + Quoted(TrimRight(f.format)) + " C " +
+             Quoted(f.cColumn) + " packer " + Quoted(TrimRight(f.packer)) + " unpacker " +
+             Quoted(TrimRight(f.unpacker)) + " description " + Quoted(TrimRight(f.description)) +
+             ", " + state;
     }
     case 'P':
-      return "portrait directory " + Quoted(Trimmed(RecordBytes(r, 1, 79)));
+      return "portrait directory " + Quoted(TrimRight(RecordBytes(r, 1, 79)));
     case 'L':
     case 'M':
     case 'Q':
-      return "text setting " + Quoted(Trimmed(RecordBytes(r, 1, 79)));
+      return "text setting " + Quoted(TrimRight(RecordBytes(r, 1, 79)));
     default:
       return "not read by the game";
   }
@@ -206,7 +195,7 @@ void SetUser(Game& game, const Args& args) {
 
 void SetSound(Game& game, const Args& args) {
   Need(args, 1, "sound ON|OFF");
-  const std::string option = CheckedText("the sound option", Upper(args[1]), kConfigNameWidth);
+  const std::string option = CheckedText("the sound option", Capitals(args[1]), kConfigNameWidth);
   const Records records = ReadConfigRecords(game);
   Put(game, records, FirstRecord(records, [](const std::string& r) { return r[0] == 'O'; }),
       SoundRecord(option));
@@ -230,7 +219,7 @@ void AddPlayer(Game& game, const Args& args) {
 void RenamePlayer(Game& game, const Args& args) {
   Need(args, 2, "rename-player OLD-NAME NEW-NAME");
   const Records records = ReadConfigRecords(game);
-  const long record = ValidPlayer(records, Trimmed(args[1]));
+  const long record = ValidPlayer(records, TrimRight(args[1]));
   if (record == 0) throw Refusal{"there is no player " + Quoted(args[1])};
   const std::string name = CheckedName("the new name", args[2]);
   const long holder = ValidPlayer(records, name);
@@ -242,7 +231,7 @@ void RenamePlayer(Game& game, const Args& args) {
 
 void DeletePlayer(Game& game, const Args& args) {
   Need(args, 1, "delete-player NAME");
-  const long record = ValidPlayer(ReadConfigRecords(game), Trimmed(args[1]));
+  const long record = ValidPlayer(ReadConfigRecords(game), TrimRight(args[1]));
   if (record == 0) throw Refusal{"there is no player " + Quoted(args[1])};
   DeletePlayerRecord(game, record);
 }
@@ -251,7 +240,7 @@ void AssignPortrait(Game& game, const Args& args) {
   Need(args, 2, "portrait NAME BASE-NAME");
   const std::string name = CheckedName("the player's name", args[1]);
   const std::string base =
-      Upper(CheckedBaseName("the portrait base name", args[2], kPortraitBaseWidth, true));
+      Capitals(CheckedBaseName("the portrait base name", args[2], kPortraitBaseWidth, true));
   const Records records = ReadConfigRecords(game);
   const long record = FirstRecord(records, [&](const std::string& r) {
     return r[0] == 'C' && StatusOf(r) == 'N' && NameOf(r) == name;
@@ -280,8 +269,8 @@ BbsFields CheckedBbs(const Args& args) {
     throw Refusal{"usage: keth-cfg add-bbs NAME --format QWK|BLUEWAVE [options]"};
   std::map<std::string, std::string> o = BbsOptions(args);
   BbsFields f;
-  f.name = Upper(CheckedBaseName("the BBS name", args[1], kBbsNameWidth, false));
-  const std::string format = Upper(o["--format"]);
+  f.name = Capitals(CheckedBaseName("the BBS name", args[1], kBbsNameWidth, false));
+  const std::string format = Capitals(o["--format"]);
   if (format != "QWK" && format != "BLUEWAVE") {
     throw Refusal{"the format " + Quoted(o["--format"]) + " is unknown: give QWK or BLUEWAVE"};
   }
@@ -290,7 +279,7 @@ BbsFields CheckedBbs(const Args& args) {
   f.packer = CheckedText("the packer", o["--packer"], kBbsPackerWidth);
   f.unpacker = CheckedText("the unpacker", o["--unpacker"], kBbsPackerWidth);
   f.description = CheckedText("the description", o["--description"], kBbsDescriptionWidth);
-  const std::string kind = o.count("--kind") ? Upper(o["--kind"]) : "E";
+  const std::string kind = o.count("--kind") ? Capitals(o["--kind"]) : "E";
   if (kind != "E" && kind != "T")
     throw Refusal{"the kind " + Quoted(o["--kind"]) + " is unknown: give E or T"};
   f.kind = kind[0];
@@ -300,7 +289,7 @@ BbsFields CheckedBbs(const Args& args) {
 long BbsInUse(const Records& records, const std::string& name) {
   return FirstRecord(records, [&](const std::string& r) {
     return (r[0] == 'E' || r[0] == 'T') && StatusOf(r) == 'N' &&
-           Trimmed(RecordBytes(r, 2, 9)) == name;
+           TrimRight(RecordBytes(r, 2, 9)) == name;
   });
 }
 
@@ -315,7 +304,7 @@ void AddBbs(Game& game, const Args& args) {
 void RemoveBbs(Game& game, const Args& args) {
   Need(args, 1, "remove-bbs NAME");
   const Records records = ReadConfigRecords(game);
-  const long record = BbsInUse(records, Upper(args[1]));
+  const long record = BbsInUse(records, Capitals(args[1]));
   if (record == 0) throw Refusal{"there is no BBS " + Quoted(args[1])};
   std::string removed = records[record - 1];
   removed[1] = 'Y';

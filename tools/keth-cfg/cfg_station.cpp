@@ -12,6 +12,7 @@
 #include "presentation/host.h"
 #include "presentation/machine.h"
 #include "presentation/platform_error.h"
+#include "presentation/texts.h"
 
 namespace keth::cfg {
 
@@ -43,8 +44,7 @@ class ToolHost : public Host {
 bool MakeKethFolder(const fs::path& drive, std::string& error) {
   std::error_code ec;
   for (fs::directory_iterator it(drive, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = Capitals(it->path().filename().string());
     if (name == "KETH" && it->is_directory()) return true;
   }
   if (fs::create_directory(drive / "KETH", ec) || fs::is_directory(drive / "KETH")) return true;
