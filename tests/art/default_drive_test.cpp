@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "art_support.h"
+#include "presentation/texts.h"
 
 namespace keth::art::test {
 namespace {
@@ -67,8 +68,7 @@ TEST(DefaultDrive, SampleConfigurationPointsAtThePortraits) {
     const std::string record = config.substr(r, 80);
     if (record[0] != 'C') continue;
     EXPECT_EQ(record[1], 'N');
-    std::string base = record.substr(27, 8);
-    base.erase(base.find_last_not_of(' ') + 1);
+    const std::string base = TrimRight(record.substr(27, 8));
     EXPECT_TRUE(fs::is_regular_file(folder / "KETH/FACES" / (base + ".FCE"))) << base;
     EXPECT_EQ(record.substr(35), std::string(45, ' '));
     ++portraits;

@@ -12,6 +12,7 @@
 #include "flow/game.h"
 #include "presentation/font.h"
 #include "presentation/machine.h"
+#include "presentation/texts.h"
 #include "support/test_host.h"
 
 namespace keth::test {
@@ -73,8 +74,7 @@ inline std::string ReadPromptLine(const Page& page, int row) {
     if (code < 0) break;
     text += static_cast<char>(code);
   }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return TrimRight(text);
 }
 
 // The five-pixel frame of the prompt box is on the screen.

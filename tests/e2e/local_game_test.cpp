@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "presentation/texts.h"
 
 namespace keth::e2e {
 namespace {
@@ -24,13 +25,9 @@ int Ring(const IndexedImage& screen, int row, int column) {
   return screen.at(30 * column + 55, 29 * row + 30);
 }
 
-std::string Trimmed(std::string text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
 // The two lines of the prompt box.
 std::string PromptLine(const IndexedImage& screen, int line) {
-  return Trimmed(ScreenText(screen, 21 + line, 3, 50));
+  return TrimRight(ScreenText(screen, 21 + line, 3, 50));
 }
 bool PromptShown(const IndexedImage& screen) {
   return screen.at(3, 283) == 8 && screen.at(4, 284) == 7 && screen.at(5, 285) == 15;
@@ -105,7 +102,7 @@ TEST(LocalGameE2E, ShortGameWithCaptureRefusalsResignationAndAnotherGame) {
   const IndexedImage king = Shot(box, "king.png");
   EXPECT_EQ(PromptLine(king, 1), "BOB , select which piece you want to move.");
   EXPECT_EQ(PromptLine(king, 2), "");
-  EXPECT_EQ(Trimmed(ScreenText(king, 3, 12, 28)), "H   G   F   E  D   C   B   A");
+  EXPECT_EQ(TrimRight(ScreenText(king, 3, 12, 28)), "H   G   F   E  D   C   B   A");
   EXPECT_EQ(Centre(king, 8, 3), kPlayerOneBody);
   EXPECT_EQ(Ring(king, 8, 3), 4) << "a king's ring";
   EXPECT_EQ(Centre(king, 7, 4), kDarkSquare) << "E7 was taken";
@@ -193,7 +190,7 @@ TEST(LocalGameE2E, GamePlayedToTheLastPieceAnnouncesTheWinnerWithTheTune) {
   const IndexedImage over = Shot(box, "over.png");
   EXPECT_EQ(PromptLine(over, 1), "Game over, Player one wins.");
   ExpectYellowText(over, 22, "Game over, Player one wins.");
-  EXPECT_EQ(Trimmed(ScreenText(over, 3, 12, 28)), "A   B   C   D  E   F   G   H");
+  EXPECT_EQ(TrimRight(ScreenText(over, 3, 12, 28)), "A   B   C   D  E   F   G   H");
   EXPECT_EQ(ScreenText(over, 5, 42, 1), "8");
   int ones = 0, twos = 0;
   for (int row = 1; row <= 8; ++row) {

@@ -9,35 +9,26 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "presentation/texts.h"
+#include "support/padded_text.h"
 
 namespace keth::e2e {
 
 inline constexpr int kInLength = 1676;
 inline constexpr int kOutLength = 1526;
 
-inline std::string Field(const std::string& text, std::size_t width) {
-  std::string field = text.substr(0, std::min(text.size(), width));
-  field.resize(width, ' ');
-  return field;
-}
-
-inline std::string WithoutTrailingBlanks(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 // The inbound record as a companion writes it; its reserved bytes carry the companion's
 // own marks so that a test sees they are left alone.
 inline std::string InboundRecord(const std::string& kind, const std::string& sender,
                                  const std::string& text) {
   std::string record(kInLength, ' ');
-  record.replace(0, 12, Field("OLDPACK.QWK", 12));
-  record.replace(12, 28, Field("COMPANION RESERVED 1", 28));
-  record.replace(40, 25, Field(kind, 25));
-  record.replace(65, 25, Field(sender, 25));
-  record.replace(90, 56, Field("COMPANION RESERVED 2", 56));
-  record.replace(146, 1500, Field(text, 1500));
-  record.replace(1646, 27, Field("COMPANION RESERVED 3", 27));
+  record.replace(0, 12, test::Padded("OLDPACK.QWK", 12));
+  record.replace(12, 28, test::Padded("COMPANION RESERVED 1", 28));
+  record.replace(40, 25, test::Padded(kind, 25));
+  record.replace(65, 25, test::Padded(sender, 25));
+  record.replace(90, 56, test::Padded("COMPANION RESERVED 2", 56));
+  record.replace(146, 1500, test::Padded(text, 1500));
+  record.replace(1646, 27, test::Padded("COMPANION RESERVED 3", 27));
   record.replace(1673, 3, "ZZZ");
   return record;
 }
@@ -55,8 +46,8 @@ inline Reply ParseReply(const std::string& record) {
   Reply reply;
   if (record.size() < kOutLength) return reply;
   reply.written = true;
-  reply.text = WithoutTrailingBlanks(record.substr(0, 1500));
-  reply.addressee = WithoutTrailingBlanks(record.substr(1500, 25));
+  reply.text = TrimRight(record.substr(0, 1500));
+  reply.addressee = TrimRight(record.substr(1500, 25));
   reply.status = record[1525];
   reply.lines.emplace_back();
   for (char c : reply.text) {
@@ -160,8 +151,8 @@ inline std::string TurnKeys(const std::string& move, const std::string& noteKeys
 
 // The two text rows of the prompt box joined by a blank, trailing blanks removed.
 inline std::string PromptOf(const IndexedImage& screen) {
-  const std::string first = WithoutTrailingBlanks(ScreenText(screen, 22, 3, 49));
-  const std::string second = WithoutTrailingBlanks(ScreenText(screen, 23, 3, 49));
+  const std::string first = TrimRight(ScreenText(screen, 22, 3, 49));
+  const std::string second = TrimRight(ScreenText(screen, 23, 3, 49));
   return second.empty() ? first : first + " " + second;
 }
 

@@ -19,10 +19,14 @@
 #include "presentation/font.h"
 #include "presentation/image_block.h"
 #include "presentation/platform_error.h"
+#include "presentation/texts.h"
+#include "support/padded_text.h"
 #include "support/test_host.h"
 
 namespace keth {
 namespace {
+
+using test::Padded;
 
 // ---- The screen read back ----
 
@@ -56,8 +60,7 @@ char CellText(const Page& page, int row, int column) {
 std::string RowText(const Page& page, int row, int column, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) text += CellText(page, row, column + i);
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
+  return TrimRight(text);
 }
 
 int PixelOf(const Page& page, int x, int y) {
@@ -216,12 +219,6 @@ struct LocalRig {
   Game game;
 };
 
-std::string Pad(const std::string& text, std::size_t width = 25) {
-  std::string t = text;
-  t.resize(width, ' ');
-  return t;
-}
-
 // The prompts of the game itself, without the name-entry screens.
 std::vector<std::string> GamePrompts(const PromptHost& host) {
   std::vector<std::string> out;
@@ -289,8 +286,8 @@ TEST(LocalGame, NamesMovesRefusalResignationAnotherGameThenEsc) {
       << "the names are asked again";
 
   // The new game starts afresh: new names, starting position, player one to move.
-  EXPECT_EQ(rig.game.flow.PlayerNames[1], Pad("CAT"));
-  EXPECT_EQ(rig.game.flow.PlayerNames[2], Pad("DAN"));
+  EXPECT_EQ(rig.game.flow.PlayerNames[1], Padded("CAT", 25));
+  EXPECT_EQ(rig.game.flow.PlayerNames[2], Padded("DAN", 25));
   EXPECT_EQ(rig.game.flow.CurrentPlayer, 1);
   EXPECT_EQ(rig.game.move.ResignMark, "");
   const BoardState start = AfterSteps({});
@@ -342,7 +339,7 @@ TEST(LocalGame, EachTurnShowsTheMoverSideMarkerAndNames) {
   EXPECT_EQ(CellText(bob, 5, 42), '1');
   EXPECT_EQ(CellText(bob, 19, 42), '8');
   EXPECT_EQ(rig.game.flow.CurrentPlayer, 2);
-  EXPECT_EQ(rig.game.flow.PlayerNames[1], Pad("ANN LEE"));
+  EXPECT_EQ(rig.game.flow.PlayerNames[1], Padded("ANN LEE", 25));
 }
 
 TEST(LocalGame, BlankNamesAreAskedAgain) {
@@ -355,8 +352,8 @@ TEST(LocalGame, BlankNamesAreAskedAgain) {
   rig.Type("y z\r");
   rig.Esc();
   ASSERT_TRUE(rig.Run());
-  EXPECT_EQ(rig.game.flow.PlayerNames[1], Pad("X"));
-  EXPECT_EQ(rig.game.flow.PlayerNames[2], Pad("Y Z"));
+  EXPECT_EQ(rig.game.flow.PlayerNames[1], Padded("X", 25));
+  EXPECT_EQ(rig.game.flow.PlayerNames[2], Padded("Y Z", 25));
   EXPECT_EQ(GamePrompts(rig.host), std::vector<std::string>{Select("X")});
   EXPECT_GE(rig.host.Find("|Player 2's Name"), 0);
 }
@@ -502,7 +499,7 @@ TEST_P(GameOver, AnnouncesTheWinnerFromTheTurnedBoard) {
   LoadArtwork(rig.game);
   InitBoard(rig.game.board);
   for (int r = 1; r <= 8; ++r) rig.game.board.PieceGrid[r] = c.rows[r - 1];
-  rig.game.flow.PlayerNames = {"", Pad("ANN"), Pad("BOB")};
+  rig.game.flow.PlayerNames = {"", Padded("ANN", 25), Padded("BOB", 25)};
   rig.game.flow.CurrentPlayer = 1;
   BoardState turned = rig.game.board;
   TurnBoard(turned);

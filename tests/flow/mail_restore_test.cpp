@@ -12,23 +12,19 @@
 #include "mail/message_examples.h"
 #include "mail/station_support.h"
 #include "players/config_records.h"
+#include "support/padded_text.h"
 
 namespace keth {
 namespace {
 
 using test::InRecordBytes;
+using test::Padded;
 using test::PlayerRecordBytes;
 using test::PromptText;
 using test::RunProgram;
 using test::Station;
 
 const std::string kCancelRecord = std::string(1525, ' ') + "C";
-
-std::string Padded(const std::string& text, std::size_t width) {
-  std::string padded = text;
-  padded.resize(width, ' ');
-  return padded;
-}
 
 // The worked example with some lines (numbered from 1) replaced.
 std::string Message(const std::vector<std::pair<int, std::string>>& changes = {}) {

@@ -13,21 +13,18 @@
 #include "mail/message_examples.h"
 #include "mail/station_support.h"
 #include "players/config_records.h"
+#include "presentation/texts.h"
+#include "support/padded_text.h"
 
 namespace keth {
 namespace {
 
 using test::InRecordBytes;
+using test::Padded;
 using test::PlayerRecordBytes;
 using test::PromptText;
 using test::RunProgram;
 using test::Station;
-
-std::string Padded(const std::string& text, std::size_t width) {
-  std::string padded = text;
-  padded.resize(width, ' ');
-  return padded;
-}
 
 // The lines of a message text (index 0 is line 1).
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -70,8 +67,7 @@ Outbound ReadOutbound(const Station& s) {
   const std::string record = s.Outbound();
   Outbound out;
   if (record.size() != 1526) return out;
-  out.lines =
-      LinesOf(record.substr(0, 1500).substr(0, record.substr(0, 1500).find_last_not_of(' ') + 1));
+  out.lines = LinesOf(TrimRight(record.substr(0, 1500)));
   out.addressee = record.substr(1500, 25);
   out.status = record[1525];
   return out;

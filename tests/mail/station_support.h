@@ -18,6 +18,7 @@
 #include "mail/mail_state.h"
 #include "players/config_records.h"
 #include "presentation/platform_error.h"
+#include "presentation/texts.h"
 #include "support/test_host.h"
 
 namespace keth::test {
@@ -160,8 +161,7 @@ inline bool RunProgram(Station& s) {
 inline std::string PromptText(const IndexedImage& screen) {
   const std::string first = e2e::ScreenText(screen, 22, 3, 49);
   const std::string second = e2e::ScreenText(screen, 23, 3, 49);
-  auto trimmed = [](const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
-  return trimmed(second).empty() ? trimmed(first) : trimmed(first) + " " + trimmed(second);
+  return TrimRight(second).empty() ? TrimRight(first) : TrimRight(first) + " " + TrimRight(second);
 }
 
 inline constexpr int kPgUp = 73, kPgDn = 81, kUp = 72, kDown = 80, kF1 = 59;

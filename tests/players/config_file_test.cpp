@@ -9,23 +9,19 @@
 
 #include "flow/game.h"
 #include "presentation/platform_error.h"
+#include "support/padded_text.h"
 #include "support/test_host.h"
 
 namespace keth {
 namespace {
 
+using test::Padded;
+
 const char* const kFile = "KETH/KETH-CFG.DAT";
 
 // One 80-byte record: the kind letter and fields, padded with blanks.
 std::string Rec(const std::string& body) {
-  std::string r = body.substr(0, 80);
-  r.resize(80, ' ');
-  return r;
-}
-std::string Pad(const std::string& text, std::size_t width) {
-  std::string t = text.substr(0, width);
-  t.resize(width, ' ');
-  return t;
+  return Padded(body, 80);
 }
 std::string Join(const std::vector<std::string>& records) {
   std::string bytes;
@@ -33,16 +29,16 @@ std::string Join(const std::vector<std::string>& records) {
   return bytes;
 }
 std::string Player(char status, const std::string& name, const std::string& after = "") {
-  return Rec(std::string("R") + status + Pad(name, 25) + after);
+  return Rec(std::string("R") + status + Padded(name, 25) + after);
 }
 std::string Face(char status, const std::string& name, const std::string& base) {
-  return Rec(std::string("C") + status + Pad(name, 25) + Pad(base, 8));
+  return Rec(std::string("C") + status + Padded(name, 25) + Padded(base, 8));
 }
 std::string Bbs(char kind, char status, const std::string& name, const std::string& format,
                 const std::string& c, const std::string& packer, const std::string& unpacker,
                 const std::string& description) {
-  return Rec(std::string(1, kind) + status + Pad(name, 8) + Pad(format, 10) + Pad(c, 3) +
-             Pad(packer, 8) + Pad(unpacker, 8) + Pad(description, 20));
+  return Rec(std::string(1, kind) + status + Padded(name, 8) + Padded(format, 10) + Padded(c, 3) +
+             Padded(packer, 8) + Padded(unpacker, 8) + Padded(description, 20));
 }
 
 struct ConfigFixture : ::testing::Test {
@@ -91,9 +87,9 @@ std::vector<ValueCase> ValueCases() {
       {"OnlyOtherKinds", Join({Player('N', "ALICE"), Rec("Xjunk")}), blank, blank, "KEPT\\"},
       {"FirstSoundAndUserWin",
        Join({Rec("OSOUND ON"), Rec("AFIRST USER"), Rec("OOFF"), Rec("ASECOND")}),
-       Pad("SOUND ON", 25), Pad("FIRST USER", 25), "KEPT\\"},
+       Padded("SOUND ON", 25), Padded("FIRST USER", 25), "KEPT\\"},
       {"LastPortraitDirectoryWins", Join({Rec("PC:\\FIRST\\"), Rec("AME"), Rec("PC:\\FACES\\   ")}),
-       blank, Pad("ME", 25), "C:\\FACES\\"},
+       blank, Padded("ME", 25), "C:\\FACES\\"},
       {"BlankPortraitDirectoryRecordEmptiesIt", Join({Rec("PC:\\X\\"), Rec("P")}), blank, blank,
        ""},
       {"SmallKindLettersDoNotCount", Join({Rec("oON"), Rec("abob"), Rec("pX\\")}), blank, blank,
@@ -101,11 +97,11 @@ std::vector<ValueCase> ValueCases() {
       {"ValueIsBytesOneToTwentyFive", Rec("A" + std::string(30, 'N')), blank, std::string(25, 'N'),
        "KEPT\\"},
       // 120 bytes: the trailing half record counts; its name bytes are all present.
-      {"HalfRecordCounts", Rec("OON") + Rec("ACAROL").substr(0, 40), Pad("ON", 25),
-       Pad("CAROL", 25), "KEPT\\"},
+      {"HalfRecordCounts", Rec("OON") + Rec("ACAROL").substr(0, 40), Padded("ON", 25),
+       Padded("CAROL", 25), "KEPT\\"},
       // 119 bytes: less than half a record over, so it is not read.
-      {"LessThanHalfRecordIgnored", Rec("OON") + Rec("ACAROL").substr(0, 39), Pad("ON", 25), blank,
-       "KEPT\\"},
+      {"LessThanHalfRecordIgnored", Rec("OON") + Rec("ACAROL").substr(0, 39), Padded("ON", 25),
+       blank, "KEPT\\"},
   };
 }
 
@@ -160,10 +156,10 @@ TEST_F(ConfigFixture, MissingDirectoryStopsWithPathNotFound) {
 TEST_F(ConfigFixture, EveryReadSeesTheCurrentFile) {
   Write(Rec("AFIRST"));
   ReadLocalUserName(game);
-  EXPECT_EQ(game.config.LocalUserName, Pad("FIRST", 25));
+  EXPECT_EQ(game.config.LocalUserName, Padded("FIRST", 25));
   Write(Rec("ASECOND"));  // another program rewrites the file between two reads
   ReadLocalUserName(game);
-  EXPECT_EQ(game.config.LocalUserName, Pad("SECOND", 25));
+  EXPECT_EQ(game.config.LocalUserName, Padded("SECOND", 25));
 }
 
 TEST_F(ConfigFixture, PlayerListTakesValidRecordsWithTheirNumbers) {
@@ -172,9 +168,9 @@ TEST_F(ConfigFixture, PlayerListTakesValidRecordsWithTheirNumbers) {
   const PlayerListT list = LoadPlayerList(game);
   ASSERT_EQ(list.capacity(), 100);
   ASSERT_EQ(list.count, 2);
-  EXPECT_EQ(list.entries[1].name, Pad("ALICE", 25));
+  EXPECT_EQ(list.entries[1].name, Padded("ALICE", 25));
   EXPECT_EQ(list.entries[1].record, 1);
-  EXPECT_EQ(list.entries[2].name, Pad("BOB", 25));
+  EXPECT_EQ(list.entries[2].name, Padded("BOB", 25));
   EXPECT_EQ(list.entries[2].record, 8);
   for (int i = 3; i <= 100; ++i) {
     EXPECT_EQ(list.entries[i].name, std::string(25, ' '));
@@ -191,17 +187,17 @@ TEST_F(ConfigFixture, ListsStopAtTheirCapacities) {
   Write(Join(records));
   const PlayerListT players = LoadPlayerList(game);
   EXPECT_EQ(players.count, 100);
-  EXPECT_EQ(players.entries[100].name, Pad("P100", 25));
+  EXPECT_EQ(players.entries[100].name, Padded("P100", 25));
   EXPECT_EQ(players.entries[100].record, 100);
   const FaceListT faces = LoadFaceList(game);
   EXPECT_EQ(faces.capacity(), 110);
   EXPECT_EQ(faces.count, 110);
-  EXPECT_EQ(faces.entries[110].name, Pad("F110", 25));
+  EXPECT_EQ(faces.entries[110].name, Padded("F110", 25));
   EXPECT_EQ(faces.entries[110].record, 101 + 110);
   const BbsListT bbs = LoadBbsList(game);
   EXPECT_EQ(bbs.capacity(), 100);
   EXPECT_EQ(bbs.count, 100);
-  EXPECT_EQ(bbs.entries[100].line.substr(0, 8), Pad("B100", 8));
+  EXPECT_EQ(bbs.entries[100].line.substr(0, 8), Padded("B100", 8));
 }
 
 TEST_F(ConfigFixture, FaceListKeepsNameBaseAndNumber) {
@@ -209,10 +205,10 @@ TEST_F(ConfigFixture, FaceListKeepsNameBaseAndNumber) {
               Face('N', "BOB", "")}));
   const FaceListT faces = LoadFaceList(game);
   ASSERT_EQ(faces.count, 3);
-  EXPECT_EQ(faces.entries[1].name, Pad("ALICE", 25));
-  EXPECT_EQ(faces.entries[1].portrait, Pad("ALI", 8));
+  EXPECT_EQ(faces.entries[1].name, Padded("ALICE", 25));
+  EXPECT_EQ(faces.entries[1].portrait, Padded("ALI", 8));
   EXPECT_EQ(faces.entries[2].name, std::string(25, ' '));
-  EXPECT_EQ(faces.entries[2].portrait, Pad("EMPTY", 8));
+  EXPECT_EQ(faces.entries[2].portrait, Padded("EMPTY", 8));
   EXPECT_EQ(faces.entries[2].record, 3);
   EXPECT_EQ(faces.entries[3].portrait, std::string(8, ' '));
   EXPECT_EQ(faces.entries[4].record, 0);
@@ -247,10 +243,10 @@ TEST_F(ConfigFixture, PartialBbsRecordReadsZeroBytes) {
 
 TEST_F(ConfigFixture, AddAppendsACompleteRecord) {
   std::filesystem::create_directories(t.drive / "KETH");
-  AddPlayerRecord(game, Pad("ALICE", 25));
+  AddPlayerRecord(game, Padded("ALICE", 25));
   EXPECT_EQ(Bytes(), Player('N', "ALICE"));
   Write(Join({Rec("AME"), Player('Y', "OLD", "junk")}));
-  AddPlayerRecord(game, Pad("NEW ONE", 25));
+  AddPlayerRecord(game, Padded("NEW ONE", 25));
   EXPECT_EQ(Bytes(), Join({Rec("AME"), Player('Y', "OLD", "junk"), Player('N', "NEW ONE")}));
 }
 
@@ -258,7 +254,7 @@ TEST_F(ConfigFixture, AddAfterPartialRecordFollowsTheRecordCount) {
   // 100 bytes count as one record: the new record is number 2 and covers bytes 80..159.
   const std::string partial = Rec("AME") + std::string(20, 'Z');
   Write(partial);
-  AddPlayerRecord(game, Pad("BOB", 25));
+  AddPlayerRecord(game, Padded("BOB", 25));
   EXPECT_EQ(Bytes(), Rec("AME") + Player('N', "BOB"));
 }
 
@@ -271,7 +267,7 @@ TEST_F(ConfigFixture, AddFitsANameOfAnotherLength) {
 
 TEST_F(ConfigFixture, RenameClearsEverythingAfterTheName) {
   Write(Join({Player('N', "ALICE"), Player('Y', "BOB", "EXTRA DATA HERE"), Rec("OON")}));
-  RenamePlayerRecord(game, 2, Pad("ROBERT", 25));
+  RenamePlayerRecord(game, 2, Padded("ROBERT", 25));
   EXPECT_EQ(Bytes(), Join({Player('N', "ALICE"), Player('N', "ROBERT"), Rec("OON")}));
 }
 
@@ -287,11 +283,11 @@ TEST_F(ConfigFixture, DeleteKeepsTheNameAndClearsTheRest) {
 TEST_F(ConfigFixture, DeleteThenAddLeavesTheDeletedRecord) {
   Write(Join({Player('N', "ALICE"), Player('N', "BOB")}));
   DeletePlayerRecord(game, 1);
-  AddPlayerRecord(game, Pad("CAROL", 25));
+  AddPlayerRecord(game, Padded("CAROL", 25));
   EXPECT_EQ(Bytes(), Join({Player('Y', "ALICE"), Player('N', "BOB"), Player('N', "CAROL")}));
   const PlayerListT list = LoadPlayerList(game);
   ASSERT_EQ(list.count, 2);
-  EXPECT_EQ(list.entries[2].name, Pad("CAROL", 25));
+  EXPECT_EQ(list.entries[2].name, Padded("CAROL", 25));
   EXPECT_EQ(list.entries[2].record, 3);
 }
 
@@ -304,7 +300,7 @@ TEST_F(ConfigFixture, DeleteOfARecordBeyondTheEndWritesZeroName) {
 TEST_F(ConfigFixture, RecordNumberZeroStopsWithBadRecordNumber) {
   Write(Player('N', "ALICE"));
   try {
-    RenamePlayerRecord(game, 0, Pad("X", 25));
+    RenamePlayerRecord(game, 0, Padded("X", 25));
     FAIL() << "no error";
   } catch (const PlatformError& e) {
     EXPECT_EQ(e.text(), "Bad record number");

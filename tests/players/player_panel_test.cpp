@@ -10,21 +10,20 @@
 #include "flow/game.h"
 #include "presentation/image_block.h"
 #include "presentation/platform_error.h"
+#include "presentation/texts.h"
+#include "support/padded_text.h"
 #include "support/test_host.h"
 
 namespace keth {
 namespace {
 
-std::string Pad(const std::string& text, std::size_t width) {
-  std::string t = text.substr(0, width);
-  t.resize(width, ' ');
-  return t;
-}
+using test::Padded;
+
 std::string Rec(const std::string& body) {
-  return Pad(body, 80);
+  return Padded(body, 80);
 }
 std::string Face(const std::string& name, const std::string& base, char status = 'N') {
-  return Rec(std::string("C") + status + Pad(name, 25) + Pad(base, 8));
+  return Rec(std::string("C") + status + Padded(name, 25) + Padded(base, 8));
 }
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) {
@@ -75,8 +74,7 @@ std::string ReadLetters(const Machine& m, int x, int y, int places) {
     }
     text += letter;
   }
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
+  return TrimRight(text);
 }
 
 struct PanelRig {
@@ -120,7 +118,7 @@ std::vector<PortraitCase> PortraitCases() {
       {"NoRecordNamedPlayer", {}, "ALICE", 2},
       {"NoRecordEmptySeat", {}, "", 3},
       {"OwnRecord", {Face("ALICE", "ALICE")}, "ALICE", 4},
-      {"TrailingBlanksIgnored", {Face("ALICE", "ALT")}, Pad("ALICE", 25), 5},
+      {"TrailingBlanksIgnored", {Face("ALICE", "ALT")}, Padded("ALICE", 25), 5},
       {"BlankBaseIsPassedOver", {Face("ALICE", ""), Face("ALICE", "ALT")}, "ALICE", 5},
       {"FirstBaseWins", {Face("ALICE", "ALICE"), Face("ALICE", "ALT")}, "ALICE", 4},
       {"RecordNotInUse", {Face("ALICE", "ALICE", 'Y')}, "ALICE", 2},
@@ -177,7 +175,7 @@ std::vector<SplitCase> SplitCases() {
       {"OneWord", "SOLO", "SOLO", ""},
       {"TwoWords", "JOHN SMITH", "JOHN", "SMITH"},
       {"ThreeWords", "ANNA MARIA LEE", "ANNA", "MARIA LEE"},
-      {"TrailingBlanks", Pad("JOHN SMITH", 25), "JOHN", "SMITH"},
+      {"TrailingBlanks", Padded("JOHN SMITH", 25), "JOHN", "SMITH"},
       {"TwoBlanksBetween", "JOHN  SMITH", "JOHN", " SMITH"},
       {"Empty", "", "NOT PLAYING", "AT PRESENT"},
       {"AllBlanks", std::string(25, ' '), "NOT PLAYING", "AT PRESENT"},

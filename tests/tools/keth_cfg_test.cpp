@@ -14,6 +14,7 @@
 #include "flow/game.h"
 #include "players/config_file.h"
 #include "players/config_records.h"
+#include "support/padded_text.h"
 #include "support/test_host.h"
 
 namespace keth {
@@ -21,16 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Record(const std::string& start) {
-  std::string record = start;
-  record.resize(80, ' ');
-  return record;
-}
+using test::Padded;
 
-std::string Field(const std::string& text, std::size_t width) {
-  std::string field = text;
-  field.resize(width, ' ');
-  return field;
+std::string Record(const std::string& start) {
+  return Padded(start, 80);
 }
 
 struct Station : test::TestGame {
@@ -120,30 +115,31 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"PortraitAppended",
                   {kBravo},
                   {"portrait", "BRAVO", "face1"},
-                  {kBravo, Record("CN" + Field("BRAVO", 25) + "FACE1")}},
-        WriteCase{
-            "PortraitReplacesTheFirstInUse",
-            {Record("CY" + Field("BRAVO", 25) + "OLD"), Record("CN" + Field("BRAVO", 25) + "OLD")},
-            {"portrait", "BRAVO", "NEW"},
-            {Record("CY" + Field("BRAVO", 25) + "OLD"), Record("CN" + Field("BRAVO", 25) + "NEW")}},
+                  {kBravo, Record("CN" + Padded("BRAVO", 25) + "FACE1")}},
+        WriteCase{"PortraitReplacesTheFirstInUse",
+                  {Record("CY" + Padded("BRAVO", 25) + "OLD"),
+                   Record("CN" + Padded("BRAVO", 25) + "OLD")},
+                  {"portrait", "BRAVO", "NEW"},
+                  {Record("CY" + Padded("BRAVO", 25) + "OLD"),
+                   Record("CN" + Padded("BRAVO", 25) + "NEW")}},
         WriteCase{"PortraitCleared",
-                  {Record("CN" + Field("BRAVO", 25) + "OLD")},
+                  {Record("CN" + Padded("BRAVO", 25) + "OLD")},
                   {"portrait", "BRAVO", ""},
-                  {Record("CN" + Field("BRAVO", 25))}},
+                  {Record("CN" + Padded("BRAVO", 25))}},
         WriteCase{"AddQwkBbs",
                   {kAlpha},
                   {"add-bbs", "homebbs", "--format", "qwk", "--c", "123", "--packer", "PKZIP",
                    "--unpacker", "PKUNZIP", "--description", "LOCAL BOARD"},
-                  {kAlpha, Record("EN" + Field("HOMEBBS", 8) + Field("QWK", 10) + "123" +
-                                  Field("PKZIP", 8) + Field("PKUNZIP", 8) + "LOCAL BOARD")}},
+                  {kAlpha, Record("EN" + Padded("HOMEBBS", 8) + Padded("QWK", 10) + "123" +
+                                  Padded("PKZIP", 8) + Padded("PKUNZIP", 8) + "LOCAL BOARD")}},
         WriteCase{"AddBlueWaveBbsOfKindT",
                   {},
                   {"add-bbs", "WAVES", "--kind", "t", "--format", "BLUEWAVE"},
-                  {Record("TN" + Field("WAVES", 8) + "BLUEWAVE")}},
+                  {Record("TN" + Padded("WAVES", 8) + "BLUEWAVE")}},
         WriteCase{"RemoveBbs",
-                  {Record("EN" + Field("WAVES", 8) + "QWK"), kAlpha},
+                  {Record("EN" + Padded("WAVES", 8) + "QWK"), kAlpha},
                   {"remove-bbs", "waves"},
-                  {Record("EY" + Field("WAVES", 8) + "QWK"), kAlpha}}),
+                  {Record("EY" + Padded("WAVES", 8) + "QWK"), kAlpha}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Writes, GoThroughTheGamesOwnReaders) {
@@ -157,12 +153,12 @@ TEST(Writes, GoThroughTheGamesOwnReaders) {
   ReadLocalUserName(s.game);
   ReadSoundSetting(s.game);
   ReadPathSettings(s.game);
-  EXPECT_EQ(s.game.config.LocalUserName, Field("ALPHA", 25));
-  EXPECT_EQ(s.game.config.SoundSetting, Field("ON", 25));
+  EXPECT_EQ(s.game.config.LocalUserName, Padded("ALPHA", 25));
+  EXPECT_EQ(s.game.config.SoundSetting, Padded("ON", 25));
   EXPECT_EQ(s.game.config.PortraitDirectory, "FACES\\");
   const PlayerListT players = LoadPlayerList(s.game);
   ASSERT_EQ(players.count, 1);
-  EXPECT_EQ(players.entries[1].name, Field("BRAVO", 25));
+  EXPECT_EQ(players.entries[1].name, Padded("BRAVO", 25));
   const BbsListT bbses = LoadBbsList(s.game);
   ASSERT_EQ(bbses.count, 1);
   EXPECT_EQ(bbses.entries[1].line,
@@ -183,7 +179,7 @@ class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(Refusals, LeaveTheFileUnchanged) {
   Station s;
   const std::vector<std::string> records = {kAlpha, kBravo, kCharlie,
-                                            Record("EN" + Field("HOME", 8) + "QWK")};
+                                            Record("EN" + Padded("HOME", 8) + "QWK")};
   s.SetConfig(records);
   const std::string before = s.Config();
   EXPECT_EQ(s.Run(GetParam().args), 2);
@@ -239,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Show, ListsEveryRecordReadably) {
   Station s;
   s.SetConfig({Record("OON"), kAlpha, Record("ASECOND"), Record("RYGONE"), kBravo,
-               Record("CN" + Field("BRAVO", 25) + "FACE"),
-               Record("TN" + Field("WAVES", 8) + Field("BLUEWAVE", 10) + "X1 " + Field("ZIP", 8) +
-                      Field("UNZIP", 8) + "FAR AWAY"),
+               Record("CN" + Padded("BRAVO", 25) + "FACE"),
+               Record("TN" + Padded("WAVES", 8) + Padded("BLUEWAVE", 10) + "X1 " +
+                      Padded("ZIP", 8) + Padded("UNZIP", 8) + "FAR AWAY"),
                Record("PFACES\\"), Record("PLATER\\"), Record("LTEXT"), Record("Zodd")});
   EXPECT_EQ(s.Run({"show"}), 0);
   EXPECT_EQ(
