@@ -81,6 +81,8 @@ struct StripFault {
   const char* error;
 };
 
+void PrintTo(const StripFault& fault, std::ostream* out) { *out << fault.name; }
+
 class StartUpFaults : public ::testing::TestWithParam<StripFault> {};
 
 TEST_P(StartUpFaults, StopWithThePlatformError) {
