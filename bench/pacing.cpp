@@ -1,6 +1,7 @@
 // Pacing figures of the window host under an X display (Xvfb when none is given): the
-// CPU a waiting game costs, how soon a typed key shows on the screen, and how long a
-// loop of 200 empty ReadKey passes lasts. A plain program; prints its figures.
+// CPU a waiting game costs (and, for comparison, a process that only sleeps on the same
+// grid), how soon a typed key shows on the screen, and how long a loop of 200 empty
+// ReadKey passes lasts. A plain program; prints its figures.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
@@ -111,6 +112,7 @@ struct OwnDisplay {
 // The game binary in a window, started with a key script in a sandbox.
 struct WindowRun {
   pid_t pid = 0;
+  explicit WindowRun(pid_t child) : pid(child) {}
   WindowRun(const Sandbox& box, const std::string& keys) {
     Sandbox::WriteBytes(box.Path("keys.txt"), keys);
     const fs::path binary = fs::read_symlink("/proc/self/exe").parent_path() / "keth";
@@ -150,6 +152,29 @@ struct WindowRun {
 // CPU share of one core over `seconds`, after the program has settled at its wait.
 double CpuShare(const Sandbox& box, const std::string& keys, int seconds) {
   WindowRun run(box, keys);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const long before = run.CpuTicks();
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const long after = run.CpuTicks();
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  return 100.0 * (after - before) / sysconf(_SC_CLK_TCK) / wall;
+}
+
+// For comparison: the CPU share of a process that does nothing but sleep to the next step
+// of the same grid, measured as CpuShare measures the game.
+double BareGridShare(int seconds) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    auto next = Clock::now();
+    const auto end = next + std::chrono::seconds(seconds + 4);
+    while (next < end) {
+      next += std::chrono::microseconds(keth::kPacingStepMicroseconds);
+      std::this_thread::sleep_until(next);
+    }
+    _exit(0);
+  }
+  WindowRun run(pid);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const long before = run.CpuTicks();
   const auto start = Clock::now();
@@ -296,6 +321,7 @@ int main() {
               CpuShare(box, "ANN<Enter>BOB<Enter>", 10));
   std::printf("%-44s %.2f %%\n", "CPU, blinking move cursor (10 s)",
               CpuShare(box, "ANN<Enter>BOB<Enter> ", 10));
+  std::printf("%-44s %.2f %%\n", "CPU, bare sleep on the same grid (10 s)", BareGridShare(10));
   Summary("key press to changed window", KeyLatencies(x, box, 40), "ms");
   Summary("200 empty ReadKey passes, screen changing", BlinkLoops(box, 10), "s");
   const auto [after, passes] = StillLoop(box);

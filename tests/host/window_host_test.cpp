@@ -1,9 +1,11 @@
 // The window host on a virtual X display (Xvfb, skipped where there is none): keys from
-// SDL events, the script before the keyboard, closing the window, sounds logged as the
-// audio device starts them and dropped by EndProgram, pictures from the script.
+// SDL events and from the X server, the script before the keyboard, closing the window,
+// sounds logged as the audio device starts them and dropped by EndProgram, pictures from
+// the script, changes shown, the plain waits of another video driver.
 #include "host/sdl/window_host.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,9 +19,14 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "host/sdl/display_watch.h"
 #include "host/sdl/window_geometry.h"
 #include "presentation/platform_error.h"
 #include "support/test_host.h"
+
+// Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <SDL_syswm.h>
+#include <X11/keysym.h>
 
 namespace keth {
 namespace {
@@ -94,6 +101,7 @@ class WindowHostTest : public ::testing::Test {
     if (host && machine) host->Finish(*machine);
     machine.reset();
     host.reset();
+    unsetenv("SDL_VIDEODRIVER");
     fs::remove_all(folder);
   }
 
@@ -111,6 +119,18 @@ class WindowHostTest : public ::testing::Test {
   std::vector<std::string> KeysOver(int passes) {
     std::vector<std::string> keys;
     for (int i = 0; i < passes; ++i) {
+      std::string key = machine->ReadKey();
+      if (!key.empty()) keys.push_back(std::move(key));
+    }
+    return keys;
+  }
+
+  // The keys ReadKey returns over `passes` passes of a screen that changes on every
+  // pass, so that the host never waits for longer than a step.
+  std::vector<std::string> KeysOverChangingScreen(int passes) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < passes; ++i) {
+      machine->FillBox(600, 0, 639, 9, i % 2 == 0 ? 4 : 2);
       std::string key = machine->ReadKey();
       if (!key.empty()) keys.push_back(std::move(key));
     }
@@ -143,6 +163,16 @@ class WindowHostTest : public ::testing::Test {
   std::unique_ptr<Machine> machine;
 };
 
+// The colour the window's surface shows at (x, y), as 0xRRGGBB.
+std::uint32_t SurfaceColour(SDL_Window* window, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return 0xFFFFFFFFu;
+  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
+  return (r << 16) | (g << 8) | b;
+}
+
 TEST_F(WindowHostTest, TypedKeysReachTheKeyBufferOnceEach) {
   Start();
   PushKeyDown(SDL_SCANCODE_A, SDLK_a);  // a printable key: its character comes as text
@@ -152,6 +182,93 @@ TEST_F(WindowHostTest, TypedKeysReachTheKeyBufferOnceEach) {
   PushKeyDown(SDL_SCANCODE_UP, SDLK_UP);
   PushKeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN);
   EXPECT_EQ(KeysOver(20), (std::vector<std::string>{"a", "B", std::string("\0H", 2), "\r"}));
+}
+
+// Events in SDL's own queue (pushed by SDL itself or by another thread) need no asking of
+// the display: every pass reads the queue.
+TEST_F(WindowHostTest, AKeyInSdlsQueueIsTakenOnTheNextPass) {
+  Start();
+  KeysOverChangingScreen(5);
+  for (const char* key : {"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"}) {
+    PushText(key);
+    EXPECT_EQ(machine->ReadKey(), "");  // the pass that takes the key from SDL
+    EXPECT_EQ(machine->ReadKey(), key);
+  }
+}
+
+TEST_F(WindowHostTest, WaitsWatchTheDisplayConnection) {
+  Start();
+  EXPECT_TRUE(host->WatchesDisplay());
+}
+
+// Xlib and XTest calls that type on the X server's keyboard, loaded at run time as SDL
+// loads Xlib itself: the tests do not link it.
+struct ServerKeyboard {
+  int (*SetInputFocus)(Display*, Window, int, Time) = nullptr;
+  int (*Sync)(Display*, Bool) = nullptr;
+  KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
+  int (*FakeKeyEvent)(Display*, unsigned, Bool, unsigned long) = nullptr;
+
+  bool Load() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (x11 == nullptr || xtst == nullptr) return false;
+    Get(x11, "XSetInputFocus", SetInputFocus);
+    Get(x11, "XSync", Sync);
+    Get(x11, "XKeysymToKeycode", KeysymToKeycode);
+    Get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
+    return SetInputFocus && Sync && KeysymToKeycode && FakeKeyEvent;
+  }
+  template <typename Function>
+  static void Get(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+  }
+  // Presses and releases the key of `symbol` on `window`, through SDL's own connection,
+  // and waits for the server's reply to a later request: the key's events come before
+  // it, so Xlib has read them into its queue when this returns.
+  void Type(Display* display, Window window, KeySym symbol) const {
+    SetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode code = KeysymToKeycode(display, symbol);
+    FakeKeyEvent(display, code, True, 0);
+    FakeKeyEvent(display, code, False, 0);
+    Sync(display, False);
+  }
+};
+
+// Events Xlib has read along with a reply leave nothing on the connection that a wait
+// could see; the host still takes such a key on the next pass, not at its next asking
+// of SDL for events by the clock.
+TEST_F(WindowHostTest, AKeyXlibHasAlreadyReadIsTakenOnTheNextPass) {
+  ServerKeyboard keyboard;
+  if (!keyboard.Load()) GTEST_SKIP() << "no XTest library";
+  Start();
+  ASSERT_TRUE(host->WatchesDisplay());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(host->window(), &info));
+  DisplayWatch watch;
+  watch.Attach(host->window());
+  for (const KeySym symbol : {XK_k, XK_m}) {
+    // Long enough without events for the host to ask SDL only every kQuietPumpGap.
+    KeysOverChangingScreen(150);
+    keyboard.Type(info.info.x11.display, info.info.x11.window, symbol);
+    ASSERT_TRUE(watch.Queued());
+    EXPECT_EQ(machine->ReadKey(), "");
+    EXPECT_EQ(machine->ReadKey(), symbol == XK_k ? "k" : "m");
+  }
+  EXPECT_TRUE(KeysOverChangingScreen(20).empty());  // each key came once
+}
+
+// With another video driver there is no connection to watch: the waits are plain sleeps
+// and SDL is asked for events every other step; keys and pictures work as ever.
+TEST_F(WindowHostTest, WithoutX11KeysAndPicturesWorkAsEver) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Start();
+  EXPECT_FALSE(host->WatchesDisplay());
+  machine->FillBox(0, 0, 639, 349, 14);
+  PushText("z");
+  EXPECT_EQ(KeysOver(3), std::vector<std::string>{"z"});
+  EXPECT_EQ(SurfaceColour(host->window(), 0, 0), 0xFFFF55u);
 }
 
 TEST_F(WindowHostTest, ScriptIsTypedFirstThenTheKeyboardTakesOver) {
@@ -168,16 +285,6 @@ TEST_F(WindowHostTest, AltEnterIsNoKey) {
   EXPECT_TRUE(KeysOver(20).empty());
 }
 
-// The colour the window's surface shows at (x, y), as 0xRRGGBB.
-std::uint32_t SurfaceColour(SDL_Window* window, int x, int y) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr || surface->format->BytesPerPixel != 4) return 0xFFFFFFFFu;
-  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
-  return (r << 16) | (g << 8) | b;
-}
-
 TEST_F(WindowHostTest, OpensAtTheLargestComfortableSizeAndShowsThePage) {
   Start();
   int w = 0, h = 0;
@@ -190,6 +297,28 @@ TEST_F(WindowHostTest, OpensAtTheLargestComfortableSizeAndShowsThePage) {
   EXPECT_EQ(SurfaceColour(host->window(), 0, 0), 0xFFFF55u);
   EXPECT_EQ(SurfaceColour(host->window(), 933, 349), 0xFFFF55u);
   EXPECT_EQ(SurfaceColour(host->window(), 933, 350), 0x0000AAu);
+}
+
+// Between changes that come now and then (a blinking cursor) the host compares mostly
+// the rows of the last change; a change elsewhere, drawn once and never again, is still
+// shown. The rounds draw it at different times after the last change.
+TEST_F(WindowHostTest, AChangeAwayFromTheLastOneIsShown) {
+  Start();
+  KeysOver(20);  // the window is shown and painted whole
+  for (int round = 0; round < 6; ++round) {
+    const int box = round % 2 == 0 ? 15 : 14;
+    machine->FillBox(100, 100, 129, 129, box);
+    KeysOver(2);  // shown: the rows of the box are those of the last change
+    for (int i = 0; i < 20 + 4 * round; ++i) {  // the box drawn again, as a cursor is
+      machine->DrawBox(100, 100, 129, 129, box);
+      machine->ReadKey();
+    }
+    machine->FillBox(0, 300, 639, 309, round % 2 == 0 ? 1 : 4);
+    KeysOver(30);
+    EXPECT_EQ(SurfaceColour(host->window(), 0, 305 * 2), round % 2 == 0 ? 0x0000AAu : 0xAA0000u)
+        << "round " << round;
+  }
+  EXPECT_EQ(SurfaceColour(host->window(), 0, 299 * 2), 0u);
 }
 
 TEST_F(WindowHostTest, AltEnterSwitchesFullScreenWithBlackBars) {

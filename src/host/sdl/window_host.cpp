@@ -2,6 +2,7 @@
 #include "host/sdl/window_host.h"
 
 #include <array>
+#include <cstring>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -63,6 +64,7 @@ WindowHost::WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog>
     throw HostStartError("cannot open a window: " + why);
   }
   SDL_StartTextInput();
+  watch_.Attach(window_);
   audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
@@ -73,6 +75,7 @@ WindowHost::~WindowHost() {
 void WindowHost::CloseWindow() {
   audio_.Close();
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  watch_.Detach();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   staging_ = nullptr;
   window_ = nullptr;
@@ -85,6 +88,9 @@ void WindowHost::Attach(Machine& machine) {
   std::string error = "no audio subsystem";
   if (!audio_.Open(machine.soundQueue(), audioReady_, &error)) {
     std::cerr << "keth: no sound (" << error << "); tunes play silently\n";
+    // Without a device the audio subsystem only keeps SDL's hotplug thread waking.
+    if (audioReady_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioReady_ = false;
   }
   lastChange_ = Clock::now();
   feeder_.Begin(*this);
@@ -98,14 +104,15 @@ void WindowHost::Finish(Machine& /*machine*/) {
 
 void WindowHost::Idle(Machine& machine) {
   machine_ = &machine;
-  PresentIfDue(machine);
-  const bool block = MayBlock(machine);
-  WaitStep(block);
-  // Asking the display for events costs more than the wait itself, so a blinking wait
-  // asks every other step; a key still shows within a frame.
-  if (block || Clock::now() - lastPump_ >= kPumpGap) {
-    PumpEvents(machine);
-    lastPump_ = Clock::now();
+  const auto now = Clock::now();  // serves the decisions of the whole pass
+  PresentIfDue(machine, now);
+  if (MayBlock(machine, now)) {
+    // Ends at once when an event comes.
+    SDL_WaitEventTimeout(nullptr, kLongWaitMs);
+    nextStep_ = Clock::now();
+    TakeEvents(machine, true);
+  } else {
+    WaitStep(machine, now);
   }
   audio_.Update(*log_);
   feeder_.Idle(*this);  // the keyboard takes over once the script is used up
@@ -113,15 +120,15 @@ void WindowHost::Idle(Machine& machine) {
 
 void WindowHost::Pause(Machine& machine) {
   machine_ = &machine;
-  PresentIfDue(machine);
-  WaitStep(false);
-  PumpEvents(machine);
+  const auto now = Clock::now();
+  PresentIfDue(machine, now);
+  WaitStep(machine, now);
   audio_.Update(*log_);
 }
 
 void WindowHost::KeyTaken(Machine& machine) {
   machine_ = &machine;
-  keySincePresent_ = true;
+  keyTaken_ = true;
   feeder_.KeyTaken(*this);
 }
 
@@ -133,9 +140,16 @@ LocalTime WindowHost::Now() const {
   return RealLocalTime();
 }
 
-void WindowHost::PumpEvents(Machine& machine) {
+// Takes the events in SDL's queue: those pushed there by SDL itself or by another thread
+// at any time, and, when `ask`, first those the display has sent.
+void WindowHost::TakeEvents(Machine& machine, bool ask) {
+  if (ask) {
+    SDL_PumpEvents();
+    lastPump_ = Clock::now();
+  }
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    lastEvent_ = Clock::now();
     switch (event.type) {
       case SDL_QUIT:
         // Closing the window ends the program as Esc at a prompt does.
@@ -182,17 +196,35 @@ void WindowHost::ToggleFullscreen() {
   forcePresent_ = true;
 }
 
-void WindowHost::PresentIfDue(const Machine& machine) {
-  const auto now = Clock::now();
+void WindowHost::PresentIfDue(const Machine& machine, Clock::time_point now) {
   // The version grows with every drawing call, also one that repaints what is already
   // there (a cursor box drawn on every pass), so the page itself tells a real change.
-  // Comparing costs more than a pass of the loop: it is done once per kPresentGap, or
-  // at once after a key.
-  const bool due = keySincePresent_ || now - lastCompare_ >= kPresentGap;
+  // Comparing the page costs more than a pass of the loop: it is done once per
+  // kPresentGap, or at once when a key was taken (the program has drawn its answer to
+  // the key when it next waits, so one comparison finds it).
+  const bool due = keyTaken_ || now - lastCompare_ >= kPresentGap;
   if (machine.screenVersion() != seenVersion_ && due) {
-    seenVersion_ = machine.screenVersion();
+    const Page& page = machine.page(0);
+    // While the screen changes only now and then (a blinking cursor), most comparisons
+    // look at the rows of the last change alone, and the whole page is compared once per
+    // kWholeCompareGap; right after a change, after a key and at a still screen, always.
+    const auto sinceChange = now - lastChange_;
+    const bool whole = keyTaken_ || !lastRows_ || now - lastWholeCompare_ >= kWholeCompareGap ||
+                       sinceChange < kLively || sinceChange >= kStillScreen;
+    bool differs = false;
+    if (whole) {
+      seenVersion_ = machine.screenVersion();
+      lastWholeCompare_ = now;
+      differs = page != shown_;
+    } else {
+      const std::size_t from = static_cast<std::size_t>(lastRows_->first) * kScreenWidth;
+      const std::size_t bytes =
+          static_cast<std::size_t>(lastRows_->last - lastRows_->first + 1) * kScreenWidth;
+      differs = std::memcmp(page.data() + from, shown_.data() + from, bytes) != 0;
+    }
     lastCompare_ = now;
-    if (machine.page(0) != shown_) {
+    keyTaken_ = false;
+    if (differs) {
       changed_ = true;
       lastChange_ = now;
     }
@@ -212,9 +244,10 @@ void WindowHost::Present(const Machine& machine) {
     }
   }
   shown_ = machine.page(0);
+  seenVersion_ = machine.screenVersion();  // all drawing so far is on the screen
   changed_ = false;
   forcePresent_ = false;
-  keySincePresent_ = false;
+  keyTaken_ = false;
   lastPresent_ = Clock::now();
 }
 
@@ -225,6 +258,7 @@ bool WindowHost::PaintChanges(const Page& page, SDL_Surface* surface, bool full,
   const std::optional<RowRange> rows =
       full ? std::optional<RowRange>(RowRange{0, kScreenHeight - 1}) : ChangedRows(page, shown_);
   if (!rows) return false;
+  if (!full) lastRows_ = rows;
   SDL_Surface* target = surface;
   if (surface->format->BytesPerPixel != 4) {
     if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
@@ -249,25 +283,42 @@ bool WindowHost::PaintChanges(const Page& page, SDL_Surface* surface, bool full,
   return true;
 }
 
-bool WindowHost::MayBlock(Machine& machine) const {
+bool WindowHost::MayBlock(Machine& machine, Clock::time_point now) const {
   // A still screen at a prompt: nothing visible depends on the pace of the loop then.
-  return !changed_ && !forcePresent_ && Clock::now() - lastChange_ >= kStillScreen &&
-         feeder_.UsedUp() && machine.keysWaiting() == 0 && machine.soundQueue().Empty();
+  return !changed_ && !forcePresent_ && now - lastChange_ >= kStillScreen && feeder_.UsedUp() &&
+         machine.keysWaiting() == 0 && machine.soundQueue().Empty();
 }
 
-void WindowHost::WaitStep(bool block) {
-  if (block) {
-    SDL_WaitEventTimeout(nullptr, kLongWaitMs);
-    nextStep_ = Clock::now();
-    return;
-  }
-  const auto now = Clock::now();
+// Waits to the next point of the grid and takes the events that came. Watching the
+// display's connection, the wait ends early when the display sends something; the events
+// are taken at once and the wait goes on to the grid point, so the pace of the loop does
+// not change with typing. SDL is asked for events besides now and then (kPumpGap,
+// kQuietPumpGap). Without a connection to watch, the wait is a plain sleep and SDL is
+// asked every kPumpGap. `now` is the time the pass began.
+void WindowHost::WaitStep(Machine& machine, Clock::time_point now) {
   nextStep_ += kStep;
-  if (nextStep_ + kStep < now) {
-    nextStep_ = now;  // the program was busy: the grid starts anew from here
-    return;
+  if (nextStep_ + kStep < now) nextStep_ = now;  // the program was busy: a new grid
+  bool asked = false;
+  if (watch_.Active()) {
+    for (int wakes = 0;; ++wakes) {
+      if (wakes == kMaxWakesPerStep) {
+        std::this_thread::sleep_until(nextStep_);
+        break;
+      }
+      // Events Xlib read along with some reply leave nothing on the connection to wait
+      // for. A wait that ends without events has come to the grid point.
+      if (!watch_.Queued() && !watch_.WaitReadable(nextStep_)) break;
+      TakeEvents(machine, true);
+      asked = true;
+      if (Clock::now() >= nextStep_) break;
+    }
+  } else {
+    std::this_thread::sleep_until(nextStep_);
   }
-  std::this_thread::sleep_until(nextStep_);
+  // Without events the pass has just come to the grid point; near enough for the gaps.
+  const auto end = asked ? Clock::now() : nextStep_;
+  const bool lively = !watch_.Active() || end - lastEvent_ < kAfterEvents;
+  TakeEvents(machine, !asked && end - lastPump_ >= (lively ? kPumpGap : kQuietPumpGap));
 }
 
 void WindowHost::PushKey(const std::string& key) {
