@@ -149,9 +149,8 @@ struct WindowRun {
   }
 };
 
-// CPU share of one core over `seconds`, after the program has settled at its wait.
-double CpuShare(const Sandbox& box, const std::string& keys, int seconds) {
-  WindowRun run(box, keys);
+// CPU share of one core that a running process uses over `seconds`, after 2 s to settle.
+double MeasuredShare(WindowRun& run, int seconds) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const long before = run.CpuTicks();
   const auto start = Clock::now();
@@ -159,6 +158,12 @@ double CpuShare(const Sandbox& box, const std::string& keys, int seconds) {
   const long after = run.CpuTicks();
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   return 100.0 * (after - before) / sysconf(_SC_CLK_TCK) / wall;
+}
+
+// CPU share of one core over `seconds`, after the program has settled at its wait.
+double CpuShare(const Sandbox& box, const std::string& keys, int seconds) {
+  WindowRun run(box, keys);
+  return MeasuredShare(run, seconds);
 }
 
 // For comparison: the CPU share of a process that does nothing but sleep to the next step
@@ -175,13 +180,7 @@ double BareGridShare(int seconds) {
     _exit(0);
   }
   WindowRun run(pid);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const long before = run.CpuTicks();
-  const auto start = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const long after = run.CpuTicks();
-  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  return 100.0 * (after - before) / sysconf(_SC_CLK_TCK) / wall;
+  return MeasuredShare(run, seconds);
 }
 
 Window FindWindow(XApi& x, Display* d, Window parent, const char* title) {
