@@ -159,9 +159,9 @@ void Machine::CheckFileNumber(int fileNumber) const {
 void Machine::CheckRecordAccess(long recordNumber, std::size_t bytes) const {
   CheckFileNumber(fileNumber_);
   if (recordNumber < 1 || recordNumber > kMaxRecordNumber)
-    throw PlatformError(kBadRecordNumber, file_->dosPath());
+    throw PlatformError(kBadRecordNumber, file_->dosPath(), file_->hostPath().string());
   if (bytes > static_cast<std::size_t>(recordLength_))
-    throw PlatformError(kBadRecordLength, file_->dosPath());
+    throw PlatformError(kBadRecordLength, file_->dosPath(), file_->hostPath().string());
 }
 
 void Machine::ReadRecord(long recordNumber, std::string& block) {

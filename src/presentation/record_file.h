@@ -51,6 +51,7 @@ class RecordFile {
   void Close();
 
   const std::string& dosPath() const { return dosPath_; }
+  const std::filesystem::path& hostPath() const { return hostPath_; }
 
  private:
   [[noreturn]] void Fail(int error) const;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -265,6 +266,41 @@ TEST(Show, AnEmptyFileHasNoRecords) {
   EXPECT_EQ(s.Run({"show"}), 0);
   EXPECT_EQ(s.out.str(),
             "Configuration file \\KETH\\KETH-CFG.DAT: 0 records\n  No.  Kind  Contents\n");
+}
+
+// A sparse file takes no room on the disk however many records it counts: its gaps read
+// as records of zero bytes. The table shows each run of them as one line, and commands
+// read such a file a window at a time.
+TEST(Show, ShowsARunOfZeroRecordsAsOneLine) {
+  Station s;
+  s.SetConfig({Record("ASTART"), std::string(80, '\0')});
+  const fs::path file = s.drive / "KETH" / "KETH-CFG.DAT";
+  fs::resize_file(file, 80 * 300000);
+  std::ofstream(file, std::ios::binary | std::ios::app) << Record("AEND") + kBravo;
+  EXPECT_EQ(s.Run({"show"}), 0);
+  EXPECT_EQ(s.out.str(),
+            "Configuration file \\KETH\\KETH-CFG.DAT: 300002 records\n"
+            "  No.  Kind  Contents\n"
+            "     1  A     local user \"START\"\n"
+            "     2  to record 300000: 299999 records of zero bytes, not read by the game\n"
+            "  300001  A     local user \"END\" (passed over: the first \"A\" record counts)\n"
+            "  300002  R     player \"BRAVO\", valid\n");
+  EXPECT_EQ(s.Run({"add-player", "CHARLIE"}), 0) << s.err.str();
+  EXPECT_EQ(s.Run({"add-player", "BRAVO"}), 2);  // found past the gap
+  EXPECT_EQ(fs::file_size(file), 80u * 300003);
+  std::string last(80, ' ');
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(80 * 300002);
+  in.read(last.data(), 80);
+  EXPECT_EQ(last, Record("RN" + Padded("CHARLIE", 25)));
+}
+
+TEST(Show, ALoneZeroRecordIsAnOrdinaryLine) {
+  Station s;
+  s.SetConfig({kAlpha, std::string(80, '\0'), kBravo});
+  EXPECT_EQ(s.Run({"show"}), 0);
+  EXPECT_NE(s.out.str().find("     2  #0    not read by the game\n"), std::string::npos)
+      << s.out.str();
 }
 
 // ---- the built tool ----
