@@ -419,7 +419,8 @@ class Sandbox {
       bool dropped = false;
       for (const auto& u : options.unset) dropped = dropped || u == name;
       if (dropped) continue;
-      std::erase_if(env, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
+      const std::string prefix = name + "=";  // (a lambda may not capture a binding in C++20)
+      std::erase_if(env, [&prefix](const std::string& s) { return s.rfind(prefix, 0) == 0; });
       env.push_back(name + "=" + value);
     }
     return env;
