@@ -33,11 +33,13 @@ std::string LibpngMessage(const png_image& image, const std::string& fallback) {
   return image.message[0] != '\0' ? std::string(image.message) : fallback;
 }
 
-bool ReadInto(std::FILE* file, RgbaImage& out, std::string* error) {
+// `begin` starts libpng's simplified reader on the image (from a file or from memory).
+template <typename Begin>
+bool ReadInto(const Begin& begin, RgbaImage& out, std::string* error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ImageGuard guard{&image};
-  if (png_image_begin_read_from_stdio(&image, file) == 0) {
+  if (begin(&image) == 0) {
     return Fail(error, "not a readable PNG picture: " + LibpngMessage(image, "bad header"));
   }
   if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide ||
@@ -64,7 +66,20 @@ std::optional<RgbaImage> ReadPng(const std::filesystem::path& path, std::string*
     return std::nullopt;
   }
   RgbaImage out;
-  if (!ReadInto(file.get(), out, error)) return std::nullopt;
+  std::FILE* stream = file.get();
+  const auto begin = [stream](png_image* image) {
+    return png_image_begin_read_from_stdio(image, stream);
+  };
+  if (!ReadInto(begin, out, error)) return std::nullopt;
+  return out;
+}
+
+std::optional<RgbaImage> ReadPngData(const void* data, std::size_t size, std::string* error) {
+  RgbaImage out;
+  const auto begin = [data, size](png_image* image) {
+    return png_image_begin_read_from_memory(image, data, size);
+  };
+  if (!ReadInto(begin, out, error)) return std::nullopt;
   return out;
 }
 
