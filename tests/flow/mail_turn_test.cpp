@@ -15,6 +15,7 @@
 #include "players/config_records.h"
 #include "presentation/platform_error.h"
 #include "presentation/texts.h"
+#include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/padded_text.h"
 
@@ -291,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{999, {0, 0}, 1, "players have drawn"},
                       TextCase{999, {3, 3}, 2, "player two resigned"},
                       TextCase{0, {3, 2}, 1, "player one resigned"},
-                      TextCase{0, {3, 2}, 0, "the game was resigned"}));
+                      TextCase{0, {3, 2}, 0, "the game was resigned"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.text); });
 
 struct EndCase {
   const char* name;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace keth {
 namespace {
 
@@ -35,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(Displays, ComfortableFactorTest,
                                            FactorCase{3840, 2100, 5}, FactorCase{800, 600, 1},
                                            FactorCase{640, 480, 1},
                                            FactorCase{900, 2000, 1},  // too narrow for 934
-                                           FactorCase{0, 0, 1}));
+                                           FactorCase{0, 0, 1}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.usableWidth) + "x" +
+                                  std::to_string(info.param.usableHeight);
+                         });
 
 struct RectCase {
   int width, height;
@@ -57,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{1000, 1000, {33, 150, 934, 700}},
                       RectCase{466, 350, {0, 0, 466, 350}}, RectCase{2000, 350, {767, 0, 466, 350}},
                       RectCase{400, 300, {0, 0, 400, 300}},  // below factor 1: fit at 4:3
-                      RectCase{400, 100, {133, 0, 133, 100}}, RectCase{0, 0, {0, 0, 0, 0}}));
+                      RectCase{400, 100, {133, 0, 133, 100}}, RectCase{0, 0, {0, 0, 0, 0}}),
+    [](const auto& info) {
+      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 }  // namespace
 }  // namespace keth

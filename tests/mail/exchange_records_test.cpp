@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "presentation/platform_error.h"
+#include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/test_host.h"
 
@@ -45,11 +46,11 @@ TEST_P(StoreFieldCases, CutsOrPadsToTheWidth) {
   EXPECT_EQ(FieldText(record, RecordField{3, 5}), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StoreFieldCases,
-                         ::testing::Values(FieldCase{"", "     "}, FieldCase{"AB", "AB   "},
-                                           FieldCase{"ABCDE", "ABCDE"},
-                                           FieldCase{"ABCDEFGH", "ABCDE"},
-                                           FieldCase{" A ", " A   "}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StoreFieldCases,
+    ::testing::Values(FieldCase{"", "     "}, FieldCase{"AB", "AB   "}, FieldCase{"ABCDE", "ABCDE"},
+                      FieldCase{"ABCDEFGH", "ABCDE"}, FieldCase{" A ", " A   "}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.text); });
 
 TEST(FieldText, StaysInsideAShortRecord) {
   EXPECT_EQ(FieldText("abc", RecordField{2, 5}), "c");
