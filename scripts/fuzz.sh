@@ -69,7 +69,8 @@ for target in "${targets[@]}"; do
   if [ -n "$fork" ]; then options+=(-fork="$fork" -ignore_crashes=0); fi
   dict="$root/tests/fuzz/$target.dict"
   if [ -f "$dict" ]; then options+=(-dict="$dict"); fi
-  echo "== $target: ${runs:+$runs runs}${runs:-$seconds s}${fork:+, $fork processes}"
+  if [ -n "$runs" ]; then length="$runs runs"; else length="$seconds s"; fi
+  echo "== $target: $length${fork:+, $fork processes}"
   log="$scratch/$target.log"
   if ! "$program" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1; then
     tail -n 60 "$log"
