@@ -82,11 +82,15 @@ std::span<const std::uint8_t> GlyphSlot(const std::vector<std::uint8_t>& sheet, 
 // than its slot holds (a hostile or broken sheet) would draw the next letters' bytes, or
 // stop the program past the end of the sheet, so it draws nothing. Near the right edge
 // the last letters of a long name are left out instead of stopping the program.
-bool Drawable(int x, int y, std::span<const std::uint8_t> slot) {
+bool FitsItsSlot(std::span<const std::uint8_t> slot) {
   if (slot.size() < 4) return false;
   const BlockSize size = ReadBlockSize(slot);
-  return ImageBlockBytes(size.width, size.height) <= slot.size() && x >= 0 && y >= 0 &&
-         x + size.width <= kScreenWidth && y + size.height <= kScreenHeight;
+  return ImageBlockBytes(size.width, size.height) <= slot.size();
+}
+bool Drawable(int x, int y, std::span<const std::uint8_t> slot) {
+  if (!FitsItsSlot(slot)) return false;
+  const BlockSize size = ReadBlockSize(slot);
+  return x >= 0 && y >= 0 && x + size.width <= kScreenWidth && y + size.height <= kScreenHeight;
 }
 
 int MarkerPlayer(const Game& game) {
@@ -102,9 +106,46 @@ int MarkerColour(int player) {
   return player == 1 ? 12 : 14;
 }
 
+// The largest width and height of the letters of the glyph sheet that can be drawn.
+BlockSize LargestGlyph(const std::vector<std::uint8_t>& sheet) {
+  BlockSize largest;
+  for (int glyph = 1; glyph <= 26; ++glyph) {
+    const std::span<const std::uint8_t> slot = GlyphSlot(sheet, glyph);
+    if (!FitsItsSlot(slot)) continue;
+    const BlockSize size = ReadBlockSize(slot);
+    largest.width = std::max(largest.width, size.width);
+    largest.height = std::max(largest.height, size.height);
+  }
+  return largest;
+}
+
+constexpr int kNameLength = 25;
+
 }  // namespace
 
+void SaveNameBackdrops(Game& game) {
+  const BlockSize glyph = LargestGlyph(game.flow.GlyphSheet);
+  for (int player = 1; player <= 2; ++player) {
+    std::vector<std::uint8_t>& backdrop = game.flow.NameBackdrops[player];
+    backdrop.clear();
+    if (glyph.width == 0 || glyph.height == 0) continue;
+    const PanelPlace& place = kPlaces[player];
+    const int right = place.nameX + kGlyphAdvance * (kNameLength - 1) + glyph.width - 1;
+    const int bottom = place.nameY + kSecondLineDrop + glyph.height - 1;
+    backdrop = game.m.GetImage(place.nameX, place.nameY, std::min(right, kScreenWidth - 1),
+                               std::min(bottom, kScreenHeight - 1));
+  }
+}
+
+// The names are drawn letter by letter over what the screen shows there, which after
+// "Another game" is the screen of the game before: its longer names would show through
+// around the new letters. Both name areas get the bare board picture back first, before
+// either portrait is drawn, so that no portrait is covered.
 void DrawPortraits(Game& game) {
+  for (int player = 1; player <= 2; ++player) {
+    const std::vector<std::uint8_t>& backdrop = game.flow.NameBackdrops[player];
+    if (!backdrop.empty()) game.m.PutImage(kPlaces[player].nameX, kPlaces[player].nameY, backdrop);
+  }
   DrawPlayer(game, 1);
   DrawPlayer(game, 2);
 }

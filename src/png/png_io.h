@@ -1,4 +1,5 @@
-// Reading and writing PNG pictures for screenshots and the artwork tools.
+// Reading and writing PNG pictures for screenshots and the artwork tools: palette
+// pictures of the 16 EGA colours and true-colour pictures with transparency.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,10 @@ std::optional<RgbaImage> ReadPng(const std::filesystem::path& path, std::string*
 // The same from the bytes of a PNG file in memory.
 std::optional<RgbaImage> ReadPngData(const void* data, std::size_t size,
                                      std::string* error = nullptr);
+
+// Writes a true-colour picture with its transparency; false with a message in `error`
+// when the file cannot be written.
+bool WriteRgbaPng(const std::filesystem::path& path, const RgbaImage& image,
+                  std::string* error = nullptr);
 
 }  // namespace keth

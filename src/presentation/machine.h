@@ -60,6 +60,10 @@ class Machine {
   void FloodFill(int x, int y, int fillColour, int borderColour);
   // `block` holds an ImageBlock (width, height, planes); bytes after it are ignored.
   void PutImage(int x, int y, std::span<const std::uint8_t> block);
+  // The ImageBlock of the rectangle of page 0 with opposite corners (x1, y1) and (x2, y2),
+  // both included; PutImage at its top-left corner puts it back. "Illegal function call"
+  // when the rectangle is not wholly on the screen.
+  std::vector<std::uint8_t> GetImage(int x1, int y1, int x2, int y2) const;
   void CopyPage(int from, int to);
 
   // Screen state for hosts and tests.
@@ -73,7 +77,8 @@ class Machine {
 
   // ---- Keyboard. ----
   // "" when no key waits (the host is then given one Idle step), else the key's text:
-  // one character, or NUL followed by the scan code.
+  // one character, or NUL followed by the scan code. A key that has reached the host
+  // before the call counts as waiting (Host::DeliverArrivedKeys).
   std::string ReadKey();
   void PushKey(std::string key);  // host side: a key was typed
   std::size_t keysWaiting() const { return keys_.size(); }

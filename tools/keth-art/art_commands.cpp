@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "about/program_info.h"
 #include "art_convert.h"
 #include "art_files.h"
 #include "png/png_io.h"
@@ -40,9 +41,13 @@ constexpr const char* kUsage =
     "      game's 20000-byte glyph block, and every letter is checked.\n"
     "      Exits with status 1 and the reason for a file the game cannot load, or a\n"
     "      glyph sheet with a letter the game cannot draw.\n"
-    "  keth-art --help\n"
+    "  keth-art --help | --version\n"
     "\n"
-    "Exit status: 0 done, 1 bad input (nothing is written), 2 wrong command line.\n";
+    "Environment: keth-art reads no environment variables; every file is named on its\n"
+    "command line.\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input (nothing is written), 2 wrong command line.\n"
+    "\n";
 
 struct UsageError {
   std::string message;
@@ -283,8 +288,12 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int RunKethArt(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    (args.empty() ? err : out) << kUsage;
+    (args.empty() ? err : out) << kUsage << ManualPageLine("keth-art", 1) << "\n";
     return args.empty() ? 2 : 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << VersionText("keth-art") << "\n";
+    return 0;
   }
   try {
     return Dispatch(args, out, err);
