@@ -64,7 +64,10 @@ for target in "${targets[@]}"; do
   fi
   corpus="${keep:-$scratch}/$target"
   mkdir -p "$corpus"
-  options=(-artifact_prefix="$findings/$target-" -print_final_stats=1)
+  # One allocation above 512 MB is a finding (the readers cap theirs well below); the whole
+  # process may grow to 4 GB, as AddressSanitizer keeps freed memory for a while.
+  options=(-artifact_prefix="$findings/$target-" -print_final_stats=1 -malloc_limit_mb=512
+           -rss_limit_mb=4096)
   if [ -n "$runs" ]; then options+=(-runs="$runs"); else options+=(-max_total_time="$seconds"); fi
   if [ -n "$fork" ]; then options+=(-fork="$fork" -ignore_crashes=0); fi
   dict="$root/tests/fuzz/$target.dict"
