@@ -423,6 +423,25 @@ TEST(BadInput, IsRefusedAndLeavesNoFile) {
   }
 }
 
+// libpng makes room for a chunk before it reads it: a small file whose chunk announced
+// 1.4 GB made keth-art ask for 1.4 GB. Such a file is refused before libpng sees it.
+TEST(BadInput, APngChunkLongerThanTheFileIsRefused) {
+  TempFolder folder;
+  const std::vector<std::uint8_t> header = {
+      0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13, 'I', 'H', 'D',
+      'R',  0,    0,    0,    156,  0,    0,    0,    7,   4,   3,   0,  0,   0,   0x0F,
+      0x37, 0x39, 0xFE, 0x55, 0,    0,    0,    'z',  'T', 'X', 't', 1,  2,   3,   4};
+  WriteBytes(folder / "huge.png", header);
+  const ToolRun run =
+      RunArt({"import", (folder / "huge.png").string(), (folder / "OUT.FCE").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("damaged PNG picture: its zTXt chunk announces 1426063360 bytes, more "
+                         "than the file holds"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"huge.png"});
+}
+
 TEST(BadInput, UnwritableOutputLeavesNoFile) {
   TempFolder folder;
   ASSERT_TRUE(WriteIndexedPng(folder / "in.png", MakeIndexed(8, 8, 3)));
