@@ -35,6 +35,10 @@ class Host {
   // ReadKey has just taken a key out of the buffer.
   virtual void KeyTaken(Machine& /*machine*/) {}
 
+  // A sound has just been queued (PlayTune, Beep): a speaker that rests while nothing is
+  // queued starts again now rather than at the next wait.
+  virtual void SoundQueued(Machine& /*machine*/) {}
+
   // EndProgram: silence the speaker and drop every queued sound, unplayed and unlogged.
   virtual void StopSound(Machine& machine) = 0;
 

@@ -28,6 +28,40 @@ inline constexpr int kCellHeight = 14;
 
 using Page = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
 
+// A rectangle of a page: columns left..right and rows top..bottom, all included.
+struct PageArea {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const PageArea&) const = default;
+};
+
+inline constexpr PageArea kWholePage{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+
+// Where on page 0 drawing has changed pixels since the host last asked: the smallest
+// rectangle around all such pixels.
+class ChangedArea {
+ public:
+  // Pixels x1..x2 of row y changed (x1 <= x2).
+  void Add(int y, int x1, int x2) {
+    area_.left = x1 < area_.left ? x1 : area_.left;
+    area_.right = x2 > area_.right ? x2 : area_.right;
+    area_.top = y < area_.top ? y : area_.top;
+    area_.bottom = y > area_.bottom ? y : area_.bottom;
+  }
+  // The rectangle, and the record starts afresh; nothing when no pixel changed.
+  std::optional<PageArea> Take() {
+    if (Empty()) return std::nullopt;
+    const PageArea area = area_;
+    area_ = kNothing;
+    return area;
+  }
+  bool Empty() const { return area_.bottom < area_.top; }
+
+ private:
+  // Empty, and any pixel added makes it that pixel.
+  static constexpr PageArea kNothing{kScreenWidth, kScreenHeight, -1, -1};
+  PageArea area_ = kNothing;
+};
+
 // The music-string state that persists from one PlayTune call to the next.
 struct MusicState {
   enum class Articulation { Normal, Legato, Staccato };
@@ -72,8 +106,13 @@ class Machine {
   int textRow() const { return textRow_; }
   int textColumn() const { return textColumn_; }
   int textColour() const { return textColour_; }
-  // Grows whenever page 0 may have changed, so a host presents only changed screens.
+  // Grows with every drawing call on page 0, whether or not it changed a pixel.
   std::uint64_t screenVersion() const { return screenVersion_; }
+  // Where pixels changed since the last call (drawing that leaves every pixel as it was,
+  // such as a cursor box drawn again on every pass, records nothing), so that a host
+  // repaints only what a person could see change.
+  std::optional<PageArea> TakeChangedArea() { return changed_.Take(); }
+  bool HasChanges() const { return !changed_.Empty(); }
 
   // ---- Keyboard. ----
   // "" when no key waits (the host is then given one Idle step), else the key's text:
@@ -139,6 +178,7 @@ class Machine {
   int textColumn_ = 1;
   int textColour_ = 15;
   std::uint64_t screenVersion_ = 0;
+  ChangedArea changed_;
 
   std::deque<std::string> keys_;
 

@@ -29,39 +29,130 @@ std::uint8_t Colour(int colour) {
   return static_cast<std::uint8_t>(colour & 15);
 }
 
-void Plot(Page& page, long long x, long long y, std::uint8_t colour) {
-  if (OnScreen(x, y)) page[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
+// The index of the first of `count` pixels that is not `colour`; `count` when none.
+// Eight pixels are compared at a time.
+std::size_t FirstOther(const std::uint8_t* pixels, std::size_t count, std::uint8_t colour) {
+  const std::uint64_t eight = 0x0101010101010101ull * colour;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels + i, 8);
+    if (const std::uint64_t differ = word ^ eight; differ != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+    }
+  }
+  while (i < count && pixels[i] == colour) ++i;
+  return i;
 }
 
-// Sets x1..x2 (inclusive, any order) of row y, clipped to the screen.
-void HorizontalSpan(Page& page, int x1, int x2, int y, std::uint8_t colour) {
-  if (y < 0 || y >= kScreenHeight) return;
-  const int left = std::max(std::min(x1, x2), 0);
-  const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
-  if (left > right) return;
-  std::memset(page.data() + static_cast<std::size_t>(y) * kScreenWidth + left, colour,
-              static_cast<std::size_t>(right - left + 1));
-}
+// Page 0 as the drawing operations write it: a write notes its pixels in the change
+// record only when it gives some pixel another colour.
+struct Canvas {
+  Page& page;
+  ChangedArea& changed;
 
-// The four mirror images of an ellipse point about the centre.
-void PlotQuadrants(Page& page, long long cx, long long cy, long long dx, long long dy,
+  std::uint8_t* Row(int y) { return page.data() + static_cast<std::size_t>(y) * kScreenWidth; }
+
+  // One pixel; true when it took another colour. Operations that plot pixel by pixel
+  // note their bounding box once, when any pixel changed: a note per pixel would cost
+  // more than the pixel.
+  bool Plot(long long x, long long y, std::uint8_t colour) {
+    if (!OnScreen(x, y)) return false;
+    std::uint8_t& pixel = page[static_cast<std::size_t>(y * kScreenWidth + x)];
+    if (pixel == colour) return false;
+    pixel = colour;
+    return true;
+  }
+
+  // Notes the part of x1..x2, y1..y2 (any order) that lies on the screen.
+  void NoteBox(long long x1, long long y1, long long x2, long long y2) {
+    const long long left = std::max(std::min(x1, x2), 0LL);
+    const long long right = std::min(std::max(x1, x2), static_cast<long long>(kScreenWidth - 1));
+    const long long top = std::max(std::min(y1, y2), 0LL);
+    const long long bottom = std::min(std::max(y1, y2), static_cast<long long>(kScreenHeight - 1));
+    if (left > right || top > bottom) return;
+    changed.Add(static_cast<int>(top), static_cast<int>(left), static_cast<int>(right));
+    changed.Add(static_cast<int>(bottom), static_cast<int>(left), static_cast<int>(right));
+  }
+
+  // Sets `count` pixels of row y from column x to `colour`; the caller clips.
+  void Fill(int y, int x, std::size_t count, std::uint8_t colour) {
+    std::uint8_t* const at = Row(y) + x;
+    const std::size_t first = FirstOther(at, count, colour);
+    if (first == count) return;
+    std::size_t last = count - 1;
+    while (at[last] == colour) --last;
+    std::memset(at + first, colour, last - first + 1);
+    changed.Add(y, x + static_cast<int>(first), x + static_cast<int>(last));
+  }
+
+  // Sets column x of rows top..bottom to `colour`; the caller clips. True when any
+  // pixel changed.
+  bool Column(int x, int top, int bottom, std::uint8_t colour) {
+    bool any = false;
+    std::uint8_t* pixel = Row(top) + x;
+    for (int y = top; y <= bottom; ++y, pixel += kScreenWidth) {
+      any |= *pixel != colour;
+      *pixel = colour;
+    }
+    return any;
+  }
+
+  // Copies `count` pixels into row y from column x; the caller clips.
+  void Write(int y, int x, const std::uint8_t* pixels, std::size_t count) {
+    std::uint8_t* at = Row(y) + x;
+    if (std::memcmp(at, pixels, count) == 0) return;
+    // Only the stretch from the first to the last differing pixel is new.
+    std::size_t first = 0, last = count - 1;
+    while (at[first] == pixels[first]) ++first;
+    while (at[last] == pixels[last]) --last;
+    std::memcpy(at + first, pixels + first, last - first + 1);
+    changed.Add(y, x + static_cast<int>(first), x + static_cast<int>(last));
+  }
+
+  // Sets x1..x2 (inclusive, any order) of row y, clipped to the screen.
+  void Span(int x1, int x2, int y, std::uint8_t colour) {
+    if (y < 0 || y >= kScreenHeight) return;
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
+    if (left > right) return;
+    Fill(y, left, static_cast<std::size_t>(right - left + 1), colour);
+  }
+
+  // The whole page becomes `from`.
+  void CopyFrom(const Page& from) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+      Write(y, 0, from.data() + static_cast<std::size_t>(y) * kScreenWidth, kScreenWidth);
+    }
+  }
+
+  void Clear() {
+    for (int y = 0; y < kScreenHeight; ++y) Fill(y, 0, kScreenWidth, 0);
+  }
+};
+
+// The four mirror images of an ellipse point about the centre; true when any changed.
+bool PlotQuadrants(Canvas& canvas, long long cx, long long cy, long long dx, long long dy,
                    std::uint8_t colour) {
-  Plot(page, cx + dx, cy + dy, colour);
-  Plot(page, cx - dx, cy + dy, colour);
-  Plot(page, cx + dx, cy - dy, colour);
-  Plot(page, cx - dx, cy - dy, colour);
+  bool changed = canvas.Plot(cx + dx, cy + dy, colour);
+  changed |= canvas.Plot(cx - dx, cy + dy, colour);
+  changed |= canvas.Plot(cx + dx, cy - dy, colour);
+  changed |= canvas.Plot(cx - dx, cy - dy, colour);
+  return changed;
 }
 
 // Midpoint ellipse with all decision values scaled by 4 to stay in integers. Every step
 // moves by at most one pixel in x and in y, so the outline is 8-connected and closed.
-void PlotEllipse(Page& page, long long cx, long long cy, long long a, long long b,
+// True when any pixel changed.
+bool PlotEllipse(Canvas& canvas, long long cx, long long cy, long long a, long long b,
                  std::uint8_t colour) {
   const long long a2 = a * a, b2 = b * b;
   long long x = 0, y = b;
   long long dx = 0, dy = 2 * a2 * y;
   long long d = 4 * b2 - 4 * a2 * b + a2;
+  bool changed = false;
   while (dx < dy) {
-    PlotQuadrants(page, cx, cy, x, y, colour);
+    changed |= PlotQuadrants(canvas, cx, cy, x, y, colour);
     ++x;
     dx += 2 * b2;
     if (d < 0) {
@@ -74,7 +165,7 @@ void PlotEllipse(Page& page, long long cx, long long cy, long long a, long long 
   }
   d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
   while (y >= 0) {
-    PlotQuadrants(page, cx, cy, x, y, colour);
+    changed |= PlotQuadrants(canvas, cx, cy, x, y, colour);
     --y;
     dy -= 2 * a2;
     if (d > 0) {
@@ -85,6 +176,7 @@ void PlotEllipse(Page& page, long long cx, long long cy, long long a, long long 
       d += 4 * (dx - dy + a2);
     }
   }
+  return changed;
 }
 
 // For each byte of a plane row, its eight bits spread into the low bit of eight bytes,
@@ -119,7 +211,7 @@ void DecodePlaneRow(const std::uint8_t* planes, std::size_t rowBytes, int width,
 }  // namespace
 
 void Machine::SetGraphicsMode() {
-  pages_[0].fill(0);
+  Canvas{pages_[0], changed_}.Clear();
   pages_[1].fill(0);
   textRow_ = 1;
   textColumn_ = 1;
@@ -128,7 +220,7 @@ void Machine::SetGraphicsMode() {
 }
 
 void Machine::ClearScreen() {
-  pages_[0].fill(0);
+  Canvas{pages_[0], changed_}.Clear();
   textRow_ = 1;
   textColumn_ = 1;
   Touch();
@@ -169,11 +261,12 @@ void Machine::PrintText(const std::string& text, bool lineEnd) {
 void Machine::PutGlyph(unsigned char character) {
   const std::uint8_t* glyph = kFont8x14[character];
   const std::uint8_t ink = Colour(textColour_);
-  std::uint8_t* cell = pages_[0].data() +
-                       static_cast<std::size_t>((textRow_ - 1) * kCellHeight) * kScreenWidth +
-                       static_cast<std::size_t>((textColumn_ - 1) * kCellWidth);
-  for (int row = 0; row < kCellHeight; ++row, cell += kScreenWidth) {
+  Canvas canvas{pages_[0], changed_};
+  const int top = (textRow_ - 1) * kCellHeight, left = (textColumn_ - 1) * kCellWidth;
+  for (int row = 0; row < kCellHeight; ++row) {
+    std::uint8_t cell[kCellWidth];
     for (int bit = 0; bit < kCellWidth; ++bit) cell[bit] = (glyph[row] & (0x80 >> bit)) ? ink : 0;
+    canvas.Write(top + row, left, cell, kCellWidth);
   }
 }
 
@@ -189,6 +282,8 @@ void Machine::DrawLine(int x1, int y1, int x2, int y2, int colour) {
   const int step = (xMajor ? x2 >= x1 : y2 >= y1) ? 1 : -1;
   const int minorStep = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
   const long long limit = (xMajor ? kScreenWidth : kScreenHeight) - 1;
+  Canvas canvas{pages_[0], changed_};
+  bool changed = false;
   // Steps i for which start + step * i lies in 0..limit.
   long long first = step > 0 ? -start : start - limit;
   long long last = step > 0 ? limit - start : start;
@@ -200,21 +295,24 @@ void Machine::DrawLine(int x1, int y1, int x2, int y2, int colour) {
                    : static_cast<long long>((static_cast<__int128>(2) * i * minor + major) /
                                             (static_cast<__int128>(2) * major));
     const long long m = start + step * i, n = minorStart + minorStep * offset;
-    Plot(pages_[0], xMajor ? m : n, xMajor ? n : m, c);
+    changed |= canvas.Plot(xMajor ? m : n, xMajor ? n : m, c);
   }
+  if (changed) canvas.NoteBox(x1, y1, x2, y2);
   Touch();
 }
 
 void Machine::DrawBox(int x1, int y1, int x2, int y2, int colour) {
   const std::uint8_t c = Colour(colour);
-  HorizontalSpan(pages_[0], x1, x2, y1, c);
-  HorizontalSpan(pages_[0], x1, x2, y2, c);
+  Canvas canvas{pages_[0], changed_};
+  canvas.Span(x1, x2, y1, c);
+  canvas.Span(x1, x2, y2, c);
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
-  for (int y = top; y <= bottom; ++y) {
-    Plot(pages_[0], x1, y, c);
-    Plot(pages_[0], x2, y, c);
+  bool changed = false;
+  for (const int x : {x1, x2}) {
+    if (x >= 0 && x < kScreenWidth && top <= bottom) changed |= canvas.Column(x, top, bottom, c);
   }
+  if (changed) canvas.NoteBox(x1, top, x2, bottom);
   Touch();
 }
 
@@ -222,7 +320,8 @@ void Machine::FillBox(int x1, int y1, int x2, int y2, int colour) {
   const std::uint8_t c = Colour(colour);
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
-  for (int y = top; y <= bottom; ++y) HorizontalSpan(pages_[0], x1, x2, y, c);
+  Canvas canvas{pages_[0], changed_};
+  for (int y = top; y <= bottom; ++y) canvas.Span(x1, x2, y, c);
   Touch();
 }
 
@@ -230,11 +329,14 @@ void Machine::DrawCircle(int x, int y, int radius, int colour) {
   if (radius < 0 || radius > kMaxRadius) return;
   const long long a = radius;
   const long long b = (a * 187 + 128) / 256;
+  Canvas canvas{pages_[0], changed_};
+  bool changed = false;
   if (b == 0) {
-    for (long long dx = -a; dx <= a; ++dx) Plot(pages_[0], x + dx, y, Colour(colour));
+    for (long long dx = -a; dx <= a; ++dx) changed |= canvas.Plot(x + dx, y, Colour(colour));
   } else {
-    PlotEllipse(pages_[0], x, y, a, b, Colour(colour));
+    changed = PlotEllipse(canvas, x, y, a, b, Colour(colour));
   }
+  if (changed) canvas.NoteBox(x - a, y - b, x + a, y + b);
   Touch();
 }
 
@@ -246,8 +348,12 @@ namespace {
 template <bool kMark>
 class ScanlineFill {
  public:
-  ScanlineFill(Page& page, std::uint8_t fill, std::uint8_t border)
-      : page_(page), fill_(fill), border_(border), done_(kMark ? page.size() : 0, 0) {}
+  ScanlineFill(Canvas canvas, std::uint8_t fill, std::uint8_t border)
+      : canvas_(canvas),
+        page_(canvas.page),
+        fill_(fill),
+        border_(border),
+        done_(kMark ? page_.size() : 0, 0) {}
 
   void Run(int x, int y) {
     seeds_.emplace_back(x, y);
@@ -260,7 +366,7 @@ class ScanlineFill {
       while (left > 0 && Open(row + left - 1)) --left;
       while (right < kScreenWidth - 1 && Open(row + right + 1)) ++right;
       const auto count = static_cast<std::size_t>(right - left + 1);
-      std::memset(page_.data() + row + left, fill_, count);
+      canvas_.Fill(sy, left, count, fill_);
       if constexpr (kMark) std::memset(done_.data() + row + left, 1, count);
       if (sy > 0) PushRuns(left, right, sy - 1);
       if (sy < kScreenHeight - 1) PushRuns(left, right, sy + 1);
@@ -283,7 +389,8 @@ class ScanlineFill {
     }
   }
 
-  Page& page_;
+  Canvas canvas_;
+  const Page& page_;
   std::uint8_t fill_, border_;
   std::vector<std::uint8_t> done_;
   std::vector<std::pair<int, int>> seeds_;
@@ -294,10 +401,11 @@ class ScanlineFill {
 void Machine::FloodFill(int x, int y, int fillColour, int borderColour) {
   if (!OnScreen(x, y)) return;
   const std::uint8_t fill = Colour(fillColour), border = Colour(borderColour);
+  const Canvas canvas{pages_[0], changed_};
   if (fill == border)
-    ScanlineFill<false>(pages_[0], fill, border).Run(x, y);
+    ScanlineFill<false>(canvas, fill, border).Run(x, y);
   else
-    ScanlineFill<true>(pages_[0], fill, border).Run(x, y);
+    ScanlineFill<true>(canvas, fill, border).Run(x, y);
   Touch();
 }
 
@@ -311,11 +419,12 @@ void Machine::PutImage(int x, int y, std::span<const std::uint8_t> block) {
     throw PlatformError(kIllegalFunctionCall);
   const std::size_t rowBytes = PlaneRowBytes(size.width);
   const std::uint8_t* source = block.data() + 4;
-  std::uint8_t* target = pages_[0].data() + static_cast<std::size_t>(y) * kScreenWidth + x;
+  Canvas canvas{pages_[0], changed_};
+  std::array<std::uint8_t, kScreenWidth + 8> pixels{};  // room for the last byte's eight
   for (int row = 0; row < size.height; ++row) {
-    DecodePlaneRow(source, rowBytes, size.width, target);
+    DecodePlaneRow(source, rowBytes, size.width, pixels.data());
+    canvas.Write(y + row, x, pixels.data(), static_cast<std::size_t>(size.width));
     source += 4 * rowBytes;
-    target += kScreenWidth;
   }
   Touch();
 }
@@ -334,8 +443,12 @@ std::vector<std::uint8_t> Machine::GetImage(int x1, int y1, int x2, int y2) cons
 void Machine::CopyPage(int from, int to) {
   if (from < 0 || from > 1 || to < 0 || to > 1) throw PlatformError(kIllegalFunctionCall);
   if (from == to) return;
-  pages_[to] = pages_[from];
-  if (to == 0) Touch();
+  if (to == 0) {
+    Canvas{pages_[0], changed_}.CopyFrom(pages_[1]);
+    Touch();
+  } else {
+    pages_[1] = pages_[0];
+  }
 }
 
 int Machine::Pixel(int x, int y) const {

@@ -39,6 +39,7 @@ void WaitUntilPlayed(Host& host, Machine& machine, const Sound& last) {
 
 void Machine::EnqueueSound(const Sound& sound) {
   while (!sound_.TryPush(sound)) host_.Pause(*this);
+  host_.SoundQueued(*this);
 }
 
 void Machine::Beep() {

@@ -374,12 +374,21 @@ class Sandbox {
 
   // Runs the binary headless with the key script and options; see RunOptions.
   RunResult Run(const RunOptions& options = {}) const {
+    return Collect(Launch(options), options);
+  }
+
+  // Starts the binary as Run does, without waiting for it; Collect waits for it to end
+  // (or kills it after the options' timeout) and reads what it left.
+  pid_t Launch(const RunOptions& options) const {
     WriteBytes(Path("keys.txt"), options.keys);
     std::error_code ec;
     fs::remove(Path("screen.png"), ec);
     fs::remove(Path("sounds.log"), ec);
+    return Spawn(options);
+  }
+  RunResult Collect(pid_t pid, const RunOptions& options) const {
     RunResult result;
-    result.status = Spawn(options);
+    result.status = pid < 0 ? -1 : Wait(pid, options.timeoutSeconds);
     result.out = ReadBytes(Path("stdout.txt"));
     result.err = ReadBytes(Path("stderr.txt"));
     result.screen = ReadShot(Path("screen.png"));
@@ -416,14 +425,14 @@ class Sandbox {
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::strncmp(*e, "KETH_", 5) != 0) env.emplace_back(*e);
     }
+    const auto named = [](const std::string& name) {
+      return [name](const std::string& s) { return s.rfind(name + "=", 0) == 0; };
+    };
     for (const auto& [name, value] : vars) {
-      bool dropped = false;
-      for (const auto& u : options.unset) dropped = dropped || u == name;
-      if (dropped) continue;
-      const std::string prefix = name + "=";  // (a lambda may not capture a binding in C++20)
-      std::erase_if(env, [&prefix](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+      std::erase_if(env, named(name));
       env.push_back(name + "=" + value);
     }
+    for (const auto& name : options.unset) std::erase_if(env, named(name));  // also inherited
     return env;
   }
 
@@ -434,7 +443,7 @@ class Sandbox {
     return pointers;
   }
 
-  int Spawn(const RunOptions& options) const {
+  pid_t Spawn(const RunOptions& options) const {
     std::vector<std::string> argTexts = {options.program};
     argTexts.insert(argTexts.end(), options.args.begin(), options.args.end());
     std::vector<std::string> envTexts = Environment(options);
@@ -452,7 +461,7 @@ class Sandbox {
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
-    return pid < 0 ? -1 : Wait(pid, options.timeoutSeconds);
+    return pid;
   }
 
   static int Wait(pid_t pid, int timeoutSeconds) {

@@ -9,33 +9,18 @@
 #include "e2e/keth_mail_support.h"
 #include "envelope.h"
 #include "mail/exchange_records.h"
+#include "mail/message_grammar.h"
 #include "mail/message_text.h"
+#include "support/message_lines.h"
 
 namespace keth::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test::LinesOf;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
-}
-
-// The lines of a game text (index 0 is line 1) and back.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == ':') {
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
-}
-std::string TextOf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? ":" : "") + lines[i];
-  return text;
 }
 
 // The 64 board squares of a game text, row by row from (1, 1) (the last character of each
@@ -50,12 +35,12 @@ std::string BoardOf(const std::string& text) {
 std::string WithBoard(const std::string& text, const std::string& squares) {
   std::vector<std::string> lines = LinesOf(text);
   for (int i = 0; i < 64; ++i) lines[kFirstBoardLine + i].back() = squares[i];
-  return TextOf(lines);
+  return JoinMessageLines(lines);
 }
 std::string WithLine(const std::string& text, int number, const std::string& line) {
   std::vector<std::string> lines = LinesOf(text);
   lines[number - 1] = line;
-  return TextOf(lines);
+  return JoinMessageLines(lines);
 }
 // The index of a square of ALPHA's board (player one's names, "H6").
 int At(const char* name) {

@@ -161,6 +161,7 @@ struct StartCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> env;
   std::string messagePart;
+  std::vector<std::string> unset = {};
 };
 
 class HostStartTest : public ::testing::TestWithParam<StartCase> {};
@@ -170,9 +171,12 @@ TEST_P(HostStartTest, RefusedWithStatusTwo) {
   box.WriteArtwork();
   RunOptions options;
   options.env = GetParam().env;
+  options.unset = GetParam().unset;
+  options.timeoutSeconds = 30;  // a host that waits unseen instead would be killed
   const RunResult run = box.Run(options);
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(Contains(run.err, GetParam().messagePart)) << run.err;
+  EXPECT_FALSE(run.screen);  // the program never started
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +193,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"DISPLAY", ""},
                    {"WAYLAND_DISPLAY", ""},
                    {"SDL_VIDEODRIVER", "x11"}},
-                  "window"}),
+                  "window"},
+        // As a user meets it: no video driver asked for, and SDL would fall back to one
+        // that draws into memory only.
+        StartCase{"WindowWithNoDisplaySet",
+                  {{"KETH_HOST", "window"}},
+                  "KETH_HOST=headless",
+                  {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+        StartCase{"WindowWithNoServerAtTheDisplay",
+                  {{"KETH_HOST", "window"}, {"DISPLAY", ":1999"}},
+                  "no X server answers at DISPLAY=:1999",
+                  {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartupTest, FixedClockMakesRunsRepeatable) {

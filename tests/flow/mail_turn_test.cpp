@@ -18,30 +18,19 @@
 #include "presentation/texts.h"
 #include "support/case_name.h"
 #include "support/file_faults.h"
+#include "support/message_lines.h"
 #include "support/padded_text.h"
 
 namespace keth {
 namespace {
 
 using test::InRecordBytes;
+using test::LinesOf;
 using test::Padded;
 using test::PlayerRecordBytes;
 using test::PromptText;
 using test::RunProgram;
 using test::Station;
-
-// The lines of a message text (index 0 is line 1).
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == ':') {
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
-}
 
 // The worked example with its board replaced (rows 1..8 of the receiver's view) and
 // some lines (numbered from 1) changed.

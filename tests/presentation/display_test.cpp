@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "presentation/image_block.h"
@@ -436,6 +437,75 @@ TEST_F(DisplayTest, EveryChangeOfPageZeroAdvancesTheScreenVersion) {
     changes[i]();
     EXPECT_GT(m.screenVersion(), before) << "change " << i;
   }
+}
+
+// The record of changes tells a host what to repaint: each operation notes the pixels
+// it gave new colours, and the same operation done again, changing nothing, notes none.
+struct RecordCase {
+  const char* name;
+  std::function<void(Machine&)> draw;
+  std::optional<PageArea> area;  // recorded by the first call on a blank page
+  std::function<void(Machine&)> prepare = [](Machine&) {};
+};
+
+class ChangedAreaTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(ChangedAreaTest, RecordsTheNewPixelsOnly) {
+  TestGame t;
+  Machine& m = t.machine;
+  m.SetGraphicsMode();
+  GetParam().prepare(m);
+  m.TakeChangedArea();
+  GetParam().draw(m);
+  EXPECT_EQ(m.TakeChangedArea(), GetParam().area);
+  EXPECT_FALSE(m.HasChanges());
+  GetParam().draw(m);  // the same pixels again
+  EXPECT_EQ(m.TakeChangedArea(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ChangedAreaTest,
+    ::testing::Values(
+        RecordCase{"Text",
+                   [](Machine& m) {
+                     m.MoveTextCursor(3, 5);
+                     m.PrintText("\xDB");  // the full block: cell 3, 5 is x 32..39, y 28..41
+                   },
+                   PageArea{32, 28, 39, 41}},
+        RecordCase{"Blank", [](Machine& m) { m.PrintText(" "); }, std::nullopt},
+        RecordCase{"Line", [](Machine& m) { m.DrawLine(0, 10, 5, 20, 1); }, PageArea{0, 10, 5, 20}},
+        RecordCase{"Box", [](Machine& m) { m.DrawBox(100, 100, 129, 129, 15); },
+                   PageArea{100, 100, 129, 129}},
+        RecordCase{"BlackBoxOnBlack", [](Machine& m) { m.DrawBox(1, 1, 9, 9, 0); }, std::nullopt},
+        RecordCase{"FillBox", [](Machine& m) { m.FillBox(0, 345, 639, 400, 2); },
+                   PageArea{0, 345, 639, 349}},
+        RecordCase{"Circle", [](Machine& m) { m.DrawCircle(50, 50, 10, 4); },
+                   PageArea{40, 43, 60, 57}},
+        RecordCase{"FloodFill", [](Machine& m) { m.FloodFill(0, 0, 3, 3); }, kWholePage},
+        RecordCase{"Image", [](Machine& m) { m.PutImage(8, 200, Pattern(13, 7)); },
+                   PageArea{8, 200, 20, 206}},
+        RecordCase{"ClearedScreen", [](Machine& m) { m.ClearScreen(); }, std::nullopt},
+        // Only the pixels that differ count, also within one span written.
+        RecordCase{"FillOverPartlyFilled", [](Machine& m) { m.FillBox(0, 5, 639, 5, 6); },
+                   PageArea{0, 5, 299, 5}, [](Machine& m) { m.FillBox(300, 5, 639, 5, 6); }},
+        RecordCase{"CopyOfTheParkedPage", [](Machine& m) { m.CopyPage(1, 0); },
+                   PageArea{3, 60, 9, 61},
+                   [](Machine& m) {
+                     m.FillBox(3, 60, 9, 61, 5);
+                     m.CopyPage(0, 1);
+                     m.FillBox(0, 60, 9, 61, 0);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayTest, ChangedAreaSpansAllChanges) {
+  m.TakeChangedArea();
+  m.FillBox(600, 300, 600, 300, 7);
+  m.FillBox(5, 12, 5, 12, 7);
+  EXPECT_EQ(m.TakeChangedArea(), (PageArea{5, 12, 600, 300}));
+  m.FillBox(0, 0, 639, 349, 7);  // only what was not yet 7 changes, which is every row
+  EXPECT_EQ(m.TakeChangedArea(), kWholePage);
+  m.ClearScreen();
+  EXPECT_EQ(m.TakeChangedArea(), kWholePage);
 }
 
 TEST_F(DisplayTest, DrawingColoursUseTheLowFourBits) {

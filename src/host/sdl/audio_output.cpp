@@ -1,4 +1,5 @@
-// The SDL audio device, its callback and the silent stand-in.
+// The SDL audio device, its callback, its rests between sounds, and the silent
+// stand-in.
 #include "host/sdl/audio_output.h"
 
 namespace keth {
@@ -6,7 +7,7 @@ namespace keth {
 bool AudioOutput::Open(SoundQueue& queue, bool useDevice, std::string* error) {
   Close();
   queue_ = &queue;
-  lastUpdate_ = std::chrono::steady_clock::now();
+  lastUpdate_ = lastSound_ = Clock::now();
   if (!useDevice) return false;
   SDL_AudioSpec want{};
   want.freq = 48000;
@@ -34,17 +35,58 @@ void AudioOutput::Callback(void* self, Uint8* stream, int bytes) {
   audio->synth_->Render(reinterpret_cast<std::int16_t*>(stream), frames, audio->channels_);
 }
 
-void AudioOutput::Update(SoundLog& log) {
+void AudioOutput::Update(SoundLog& log, Clock::time_point now) {
   if (queue_ == nullptr) return;
   if (synth_) {
     Sound started;
-    while (synth_->PopStarted(started)) log.Write(started);
+    while (synth_->PopStarted(started)) {
+      log.Write(started);
+      lastSound_ = now;
+    }
+    if (!queue_->Empty()) {
+      Resume();
+      lastSound_ = now;
+    } else if (!resting_ && now - lastSound_ >= kSilenceBeforeRest) {
+      Rest();
+    }
     return;
   }
-  const auto now = std::chrono::steady_clock::now();
+  if (now <= lastUpdate_) return;
   const double passed = std::chrono::duration<double>(now - lastUpdate_).count();
   lastUpdate_ = now;
   silent_.Advance(*queue_, passed, [&log](const Sound& sound) { log.Write(sound); });
+}
+
+// SDL's audio thread keeps calling back while a device plays, even paused (it then
+// writes silence itself). Holding the device's lock stops it at its next buffer: the
+// device plays out what it was given, which ended in the silence after the last tone's
+// fade, and then starves quietly until the lock is given back.
+void AudioOutput::Rest() {
+  SDL_LockAudioDevice(device_);
+  if (synth_->Silent() && queue_->Empty()) {
+    resting_ = true;
+    return;
+  }
+  SDL_UnlockAudioDevice(device_);
+  lastSound_ = Clock::now();  // still sounding: try again after the next silence
+}
+
+// The next buffer starts with the new sound, fading in over the synthesiser's ramp.
+void AudioOutput::Resume() {
+  if (!resting_) return;
+  resting_ = false;
+  SDL_UnlockAudioDevice(device_);
+}
+
+void AudioOutput::SoundQueued(SoundLog& log) {
+  if (queue_ == nullptr) return;
+  if (synth_) {
+    Resume();
+    lastSound_ = Clock::now();
+    return;
+  }
+  if (!silent_.Playing()) lastUpdate_ = Clock::now();  // the speaker was free: it starts now
+  Update(log);
 }
 
 void AudioOutput::Stop(SoundLog& log) {
@@ -63,7 +105,15 @@ void AudioOutput::Stop(SoundLog& log) {
   SDL_UnlockAudioDevice(device_);
 }
 
+bool AudioOutput::Resting() const {
+  if (queue_ == nullptr) return true;
+  if (synth_) return resting_;
+  return queue_->Empty() && !silent_.Playing();
+}
+
 void AudioOutput::Close() {
+  // The device's thread must be free to end: closing waits for it.
+  Resume();
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   device_ = 0;
   synth_.reset();

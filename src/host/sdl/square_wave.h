@@ -40,6 +40,10 @@ class SquareWaveSynth {
   // Ends the sound being played: a tone fades out within the ramp time, a rest stops.
   void Reset();
 
+  // Nothing is playing: what Render gives now is silence. Read by the main thread only
+  // while the audio thread is stopped or locked.
+  bool Silent() const { return !playing_; }
+
   int sampleRate() const { return rate_; }
 
  private:

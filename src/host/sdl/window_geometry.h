@@ -1,6 +1,5 @@
-// Where the 640 x 350 picture goes in the window: shown at 4:3, as the EGA monitor showed
-// its taller-than-wide pixels, with an integer vertical factor so every scan line keeps
-// the same height.
+// Where the 640 x 350 picture goes in the window: the largest 4:3 rectangle that fits, as
+// the EGA monitor showed its taller-than-wide pixels, and the sizes the window takes.
 #pragma once
 
 namespace keth {
@@ -10,20 +9,34 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// Room left above and below the picture for the window's frame and title bar.
-inline constexpr int kWindowFrameAllowance = 48;
+struct PixelSize {
+  int w = 0, h = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+// The smallest window: its 4:3 picture gives every page column and row at least one
+// window pixel of its own (640 columns, 480 rows for 350).
+inline constexpr PixelSize kMinimumWindow{640, 480};
 
 // The width that shows 350 k rows at 4:3, rounded to an even number of pixels:
 // 466 for k = 1, 934 for k = 2, 1400 for k = 3.
 int FourThreeWidth(int k);
 
-// The largest factor k >= 1 whose 4:3 picture fits into the usable display area with
-// room for the window frame; 1 when even that does not fit.
-int ComfortableFactor(int usableWidth, int usableHeight);
+// The largest 4:3 size that fits into width x height, rounded to whole pixels; nothing
+// (0 x 0) when the area is empty.
+PixelSize FourThreeFit(int width, int height);
 
-// The picture's place in an output of this size: the largest integer factor that fits,
-// centred with black bars; an output smaller than the factor 1 picture gets the largest
-// 4:3 rectangle that fits.
+// The picture's place in an output of this size: FourThreeFit, centred between black bars.
 PixelRect PictureRect(int outputWidth, int outputHeight);
+
+// The window's frame as the window manager draws it around the picture area.
+struct FrameBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The window's place when it opens: the largest 4:3 picture area whose window, frame
+// included, fits into the display's usable area, centred in it. `usable` is in display
+// coordinates; the place returned is that of the picture area, inside the frame.
+PixelRect OpeningPlace(const PixelRect& usable, const FrameBorders& frame);
 
 }  // namespace keth

@@ -1,5 +1,6 @@
 // The window host: the screen in an SDL window at 4:3, the keyboard as a PC keyboard,
-// the speaker through the audio device, and the waiting steps on a fixed 3 ms grid.
+// the speaker through the audio device. Waiting passes keep a 3 ms grid on average but
+// wake the processor 40 times a second, and about once a second at a still screen.
 #pragma once
 
 #include <SDL.h>
@@ -7,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "host/key_feeder.h"
@@ -15,6 +15,7 @@
 #include "host/sdl/audio_output.h"
 #include "host/sdl/display_watch.h"
 #include "host/sdl/page_painter.h"
+#include "host/sdl/window_geometry.h"
 #include "host/sound_log.h"
 #include "presentation/machine.h"
 
@@ -24,28 +25,29 @@ class WindowHost : public ProgramHost, private ScriptSink {
  public:
   using Clock = std::chrono::steady_clock;
 
-  static constexpr auto kStep = std::chrono::microseconds(kPacingStepMicroseconds);  // grid
-  // A screen still this long at a prompt lets Idle block longer than a step. Longer than
-  // 200 steps, so a loop that starts after a change makes its first 200 passes at pace.
+  // The grid of empty ReadKey passes: 200 passes of a blinking cursor take 0.6 s.
+  static constexpr auto kStep = std::chrono::microseconds(kPacingStepMicroseconds);
+  // A display frame at 60 Hz: nobody sees or hears a difference inside one.
+  static constexpr auto kFrame = std::chrono::nanoseconds(16'666'667);
+  // Passes that fall due while nothing happens run together at points kBatch apart, each
+  // at the point nearest its due time: at most kBatch / 2 = 12.5 ms early or late, within
+  // a display frame, and a 200-pass blink of 0.6 s within 25 ms (4 %). The processor
+  // wakes 40 times a second instead of 333. A key or a window event wakes the wait at once.
+  static constexpr auto kBatch = std::chrono::milliseconds(25);
+  // A screen still this long, with nothing queued for the speaker, lets Idle block until
+  // an event comes or kLongWait has passed. Longer than 200 steps, so a loop that starts
+  // after a change makes its first 200 passes at pace.
   static constexpr auto kStillScreen = std::chrono::milliseconds(700);
-  static constexpr int kLongWaitMs = 100;
-  // Page 0 is compared with what is shown at most once per kPresentGap (a display
-  // frame), or at once when a key was taken. Between changes that come now and then (a
-  // blinking cursor) only the rows of the last change are compared, and the whole page
-  // once per kWholeCompareGap; for kLively after a change, always the whole page.
-  static constexpr auto kPresentGap = std::chrono::milliseconds(16);
-  static constexpr auto kWholeCompareGap = std::chrono::milliseconds(64);
-  static constexpr auto kLively = std::chrono::milliseconds(50);
+  static constexpr auto kLongWait = std::chrono::milliseconds(1000);
   // SDL is asked for events (and then asks the display) when the watched X11 connection
-  // has some. Besides, at most every kPumpGap (every other step) while events came in
-  // the last kAfterEvents (an input method's text, a focus change SDL applies late) or
-  // when there is no connection to watch; else every kQuietPumpGap, for what SDL does
-  // unasked by the display (a signal made a quit event, the screen saver kept off).
-  static constexpr auto kPumpGap = std::chrono::milliseconds(5);
+  // has some. Besides, after every wait while events came in the last kAfterEvents (an input
+  // method's text comes by D-Bus, a focus change SDL applies late) or when there is no
+  // connection to watch; else every kQuietPumpGap, for what SDL does unasked.
   static constexpr auto kAfterEvents = std::chrono::milliseconds(300);
-  static constexpr auto kQuietPumpGap = std::chrono::milliseconds(50);
-  // Wake-ups by the connection within one step, after which the step is slept out.
-  static constexpr int kMaxWakesPerStep = 2;
+  static constexpr auto kQuietPumpGap = std::chrono::milliseconds(250);
+  // Wake-ups by the connection within one wait without a key, after which the wait is
+  // slept out, so a flood of mouse motion cannot spin the loop.
+  static constexpr int kMaxWakesPerWait = 3;
 
   // Keys of `script` are typed first, then the keyboard takes over. Opens the window;
   // throws HostStartError when there is no display.
@@ -58,23 +60,36 @@ class WindowHost : public ProgramHost, private ScriptSink {
   void Idle(Machine& machine) override;
   void Pause(Machine& machine) override;
   void KeyTaken(Machine& machine) override;
+  void SoundQueued(Machine& machine) override;
   void StopSound(Machine& machine) override;
   LocalTime Now() const override;
 
   SDL_Window* window() const { return window_; }
   // The waits watch the display's X11 connection (false with other video drivers).
   bool WatchesDisplay() const { return watch_.Active(); }
+  // The audio thread rests: nothing is queued or playing.
+  bool SpeakerResting() const { return audio_.Resting(); }
 
  private:
+  // window_host.cpp: pacing.
+  bool AdvancePassClock(Clock::time_point now, Clock::duration early);
+  Clock::time_point BatchPointNearest(Clock::time_point t) const;
+  void WaitUntil(Machine& machine, Clock::time_point until, bool keyEnds);
+  void LongWait(Machine& machine);
+  bool MayBlock(const Machine& machine, Clock::time_point now) const;
+
+  // window_events.cpp: events, keys and the window's states.
   void TakeEvents(Machine& machine, bool ask);
+  void HandleWindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void Deliver(const std::string& key);
-  void PresentIfDue(const Machine& machine, Clock::time_point now);
-  void Present(const Machine& machine);
-  bool PaintChanges(const Page& page, SDL_Surface* surface, bool full, SDL_Rect& changed);
-  bool MayBlock(Machine& machine, Clock::time_point now) const;
-  void WaitStep(Machine& machine, Clock::time_point now);
   void ToggleFullscreen();
+  void EndIfDisplayLost(Machine& machine);
+
+  // window_present.cpp: opening the window and painting it.
+  void OpenWindow();
+  void PresentChanges(Machine& machine);
+  bool Paint(const Page& page, PageArea area, bool full);
   void CloseWindow();
 
   void PushKey(const std::string& key) override;
@@ -89,20 +104,16 @@ class WindowHost : public ProgramHost, private ScriptSink {
 
   SDL_Window* window_ = nullptr;
   DisplayWatch watch_;
-  SDL_Surface* staging_ = nullptr;  // for windows whose pixels are not 32-bit
+  SDL_Surface* staging_ = nullptr;  // for windows whose pixels are not 32-bit with 8-bit channels
+  PagePainter painter_;
   Machine* machine_ = nullptr;
+  PixelRect windowed_{};  // the window's place before it went full screen
 
-  std::uint64_t seenVersion_ = ~0ull;  // screen version whose page 0 is known shown or not
-  Page shown_{};                       // page 0 as last presented
-  bool changed_ = true;                // page 0 differs from what is shown
-  bool keyTaken_ = false;              // since the page was last compared
-  bool forcePresent_ = true;           // the window was exposed, resized or switched: paint all
+  bool keyTaken_ = false;     // since the screen was last presented
+  bool forcePresent_ = true;  // the window was exposed, resized or switched: paint all
   Clock::time_point lastChange_{};
-  Clock::time_point lastPresent_{};
-  Clock::time_point lastCompare_{};
-  Clock::time_point lastWholeCompare_{};
-  std::optional<RowRange> lastRows_;  // the rows of page 0 that the last change painted
-  Clock::time_point nextStep_{};
+  Clock::time_point nextStep_{};   // when the current pass falls due on the grid
+  Clock::time_point batchBase_{};  // the batch points of the waits are counted from here
   Clock::time_point lastPump_{};   // SDL last asked the display for events
   Clock::time_point lastEvent_{};  // an event last came
 };

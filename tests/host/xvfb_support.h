@@ -1,0 +1,173 @@
+// Test support for the window host: virtual X displays (Xvfb) of a chosen size, and the
+// few Xlib and XTest calls the tests make as another client of the display, loaded at
+// run time as SDL loads Xlib itself (the tests do not link it).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace keth::test {
+
+class XvfbServer {
+ public:
+  explicit XvfbServer(std::string screen = "1024x768x24") : screen_(std::move(screen)) {}
+  ~XvfbServer() { Stop(); }
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // Tries a few display numbers: tests running side by side each start their own.
+  bool Start() {
+    int number = 150 + getpid() % 500;
+    for (int attempt = 0; attempt < 10; ++attempt, number += 7) {
+      if (!std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") &&
+          StartOn(number)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = 0;
+  }
+  bool Running() const { return pid_ > 0; }
+  const std::string& display() const { return display_; }
+
+ private:
+  bool StartOn(int number) {
+    display_ = ":" + std::to_string(number);
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen_.c_str(), "-noreset",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // it did not start
+        pid_ = 0;
+        return false;
+      }
+      if (std::filesystem::exists(socket)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    Stop();
+    return false;
+  }
+
+  std::string screen_;
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+// Xlib and XTest as another client (or through SDL's own connection) would call them.
+struct XClient {
+  Display* (*OpenDisplay)(const char*) = nullptr;
+  int (*CloseDisplay)(Display*) = nullptr;
+  Window (*RootOf)(Display*) = nullptr;
+  Status (*QueryTree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+  Status (*FetchName)(Display*, Window, char**) = nullptr;
+  int (*Free)(void*) = nullptr;
+  int (*DestroyWindow)(Display*, Window) = nullptr;
+  Status (*GetWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+  int (*KillClient)(Display*, XID) = nullptr;
+  int (*SetInputFocus)(Display*, Window, int, Time) = nullptr;
+  int (*Sync)(Display*, Bool) = nullptr;
+  int (*Flush)(Display*) = nullptr;
+  KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
+  int (*FakeKeyEvent)(Display*, unsigned, Bool, unsigned long) = nullptr;
+
+  bool Load() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (x11 == nullptr || xtst == nullptr) return false;
+    bool ok = true;
+    auto get = [&ok](void* library, const char* name, auto& function) {
+      function =
+          reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      ok = ok && function != nullptr;
+    };
+    get(x11, "XOpenDisplay", OpenDisplay);
+    get(x11, "XCloseDisplay", CloseDisplay);
+    get(x11, "XDefaultRootWindow", RootOf);
+    get(x11, "XQueryTree", QueryTree);
+    get(x11, "XFetchName", FetchName);
+    get(x11, "XFree", Free);
+    get(x11, "XDestroyWindow", DestroyWindow);
+    get(x11, "XGetWindowAttributes", GetWindowAttributes);
+    get(x11, "XKillClient", KillClient);
+    get(x11, "XSetInputFocus", SetInputFocus);
+    get(x11, "XSync", Sync);
+    get(x11, "XFlush", Flush);
+    get(x11, "XKeysymToKeycode", KeysymToKeycode);
+    get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
+    return ok;
+  }
+
+  // Presses and releases the key of `symbol` on `window`, and waits for the server's
+  // reply to a later request: the key's events come before it, so on SDL's own
+  // connection Xlib has read them into its queue when this returns.
+  void Type(Display* display, Window window, KeySym symbol) const {
+    Press(display, window, symbol);
+    Sync(display, False);
+  }
+  // The same, but only sends the requests: the key's events then come on the connection,
+  // for whoever reads it next.
+  void Press(Display* display, Window window, KeySym symbol) const {
+    SetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode code = KeysymToKeycode(display, symbol);
+    FakeKeyEvent(display, code, True, 0);
+    FakeKeyEvent(display, code, False, 0);
+    Flush(display);
+  }
+
+  // The window of this title below `parent`, or 0.
+  Window Find(Display* display, Window parent, const std::string& title) const {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!QueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      char* name = nullptr;
+      if (FetchName(display, children[i], &name) && name != nullptr) {
+        if (title == name) found = children[i];
+        Free(name);
+      }
+      if (found == 0) found = Find(display, children[i], title);
+    }
+    if (children != nullptr) Free(children);
+    return found;
+  }
+
+  // Waits up to `seconds` for a window of this title to be shown on the display.
+  Window WaitFor(Display* display, const std::string& title, int seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      const Window found = Find(display, RootOf(display), title);
+      XWindowAttributes attributes{};
+      if (found != 0 && GetWindowAttributes(display, found, &attributes) &&
+          attributes.map_state == IsViewable) {
+        return found;
+      }
+      if (std::chrono::steady_clock::now() > end) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+};
+
+}  // namespace keth::test
