@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that building, running, testing and packaging the game
-# need. Works as root or through sudo.
+# need (clang and its libFuzzer runtime for the fuzz targets). Works as root or through sudo.
 set -e
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -29,4 +29,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libbenchmark-dev xvfb xauth \
   libcurl4-openssl-dev ca-certificates openssl \
   postfix dovecot-imapd dovecot-lmtpd \
-  dpkg-dev lintian desktop-file-utils appstream groff-base man-db
+  dpkg-dev lintian desktop-file-utils appstream groff-base man-db \
+  clang libclang-rt-dev

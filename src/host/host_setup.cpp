@@ -32,8 +32,7 @@ Outcome RunGame(Game& game) {
   } catch (const ProgramEnd&) {
     return {};
   } catch (const PlatformError& e) {
-    const std::string where = e.path().empty() ? "" : ": " + e.path();
-    return {kStatusPlatformError, e.text() + where};
+    return {kStatusPlatformError, DescribePlatformError(e)};
   } catch (const KeyScriptEnded&) {
     return {kStatusScriptEnded, "key script ended"};
   } catch (const std::exception& e) {

@@ -14,6 +14,9 @@ namespace {
 
 const std::string kEmptyLine;
 
+// Lines 1 to 4: the header texts, the game date and the game identifier.
+constexpr long kFixedLeadLines = 4;
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -123,6 +126,7 @@ bool SectionMap::IsClaimed(long line) const {
 SectionMap MapSections(const MessageView& view) {
   SectionMap map;
   map.claimed.assign(view.LastLine() + 1, false);
+  Claim(map, 0, kFixedLeadLines);
   for (long line = 1; line <= view.LastLine(); ++line) {
     if (map.claimed[line]) continue;
     const std::string& text = view.Line(line);

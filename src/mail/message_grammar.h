@@ -44,14 +44,17 @@ class MessageView {
   long last_;
 };
 
-// Where the sections of a message are. The lines are looked at from first to last; a
-// note section key claims the sender, addressee and text lines of its blocks, a player
-// section key the name and flag lines of its players, each up to the two blocks and two
-// players a game has (so a runaway count cannot hide the sections after them). A claimed
-// line is never taken for a section key of any kind, so a note or a name holding "PLAY=",
-// "GAME=", "KINGS=", "LASTMOVE=" or "MESS..." cannot pose as a section. A message whose
-// notes and names hold no such text has no key among claimed lines and is read as if
-// nothing were claimed.
+// Where the sections of a message are. Lines 1 to 4 (the two header texts of the new-game
+// request, the game's date and identifier) travel unchanged from the station that started
+// the game and may hold any text, so they are claimed from the start and never read as a
+// section key. The other lines are looked at from first to last; a note section key claims
+// the sender, addressee and text lines of its blocks, a player section key the name and
+// flag lines of its players, each up to the two blocks and two players a game has (so a
+// runaway count cannot hide the sections after them). A claimed line is never taken for a
+// section key of any kind, so a note or a name holding "PLAY=", "GAME=", "KINGS=",
+// "LASTMOVE=" or "MESS..." cannot pose as a section. A message whose notes and names hold
+// no such text has no key among claimed lines and is read as if nothing were claimed; so
+// is one whose first four lines hold no such text.
 struct SectionMap {
   std::vector<long> noteKeys;    // lines of the note section keys, in order
   std::vector<long> playerKeys;  // lines containing "PLAY=", in order

@@ -2,6 +2,8 @@
 // configuration file, open-use-close like every other access.
 #include "players/config_records.h"
 
+#include <algorithm>
+
 #include "game/game.h"
 #include "players/config_file.h"
 #include "presentation/machine.h"
@@ -61,18 +63,35 @@ std::string SettingRecord(char kind, const std::string& text) {
   return Complete(std::string(1, kind) + Fit(text, kSettingTextWidth));
 }
 
-std::vector<std::string> ReadConfigRecords(Game& game) {
+// 256 records (20 KiB) a window, read with one read of a 20 480-byte block.
+constexpr std::size_t kWindowRecords = 256;
+constexpr int kWindowBytes = static_cast<int>(kWindowRecords) * kConfigRecordLength;
+
+ConfigRecords::ConfigRecords(Game& game) : game_(game) {
   Machine& m = game.m;
   m.OpenRecordFile(kConfigPath, 1, kConfigRecordLength);
-  const long count = ConfigRecordCount(m.FileLength(1));
-  std::vector<std::string> records;
-  for (long n = 1; n <= count; ++n) {
-    std::string record(kConfigRecordLength, ' ');
-    m.ReadRecord(n, record);
-    records.push_back(record);
-  }
+  count_ = static_cast<std::size_t>(ConfigRecordCount(m.FileLength(1)));
   m.CloseAllFiles();
-  return records;
+}
+
+void ConfigRecords::Load(std::size_t index) const {
+  windowFirst_ = index - index % kWindowRecords;
+  windowRecords_ = std::min(kWindowRecords, count_ - windowFirst_);
+  window_.assign(kWindowBytes, ' ');
+  Machine& m = game_.m;
+  m.OpenRecordFile(kConfigPath, 1, kWindowBytes);
+  m.ReadRecord(static_cast<long>(windowFirst_ / kWindowRecords) + 1, window_);
+  m.CloseAllFiles();
+}
+
+std::string ConfigRecords::operator[](std::size_t index) const {
+  if (index >= count_) return std::string(kConfigRecordLength, '\0');
+  if (index < windowFirst_ || index >= windowFirst_ + windowRecords_) Load(index);
+  return window_.substr((index - windowFirst_) * kConfigRecordLength, kConfigRecordLength);
+}
+
+ConfigRecords ReadConfigRecords(Game& game) {
+  return ConfigRecords(game);
 }
 
 void WriteConfigRecordAt(Game& game, long number, const std::string& record) {

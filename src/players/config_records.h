@@ -35,8 +35,27 @@ BbsFields BbsFieldsOf(const std::string& record);
 // "P", "L", "M" or "Q": a text in bytes 1-79.
 std::string SettingRecord(char kind, const std::string& text);
 
-// All records of the file in order (index 0 is record 1), each 80 bytes.
-std::vector<std::string> ReadConfigRecords(Game& game);
+// The records of the configuration file in order (index 0 is record 1), each 80 bytes,
+// read a window of records at a time (each window an open-read-close of the file), so
+// that memory stays small however long the file is: a sparse file of 16 777 215 records
+// takes no room on the disk. A record is handed out as a copy.
+class ConfigRecords {
+ public:
+  explicit ConfigRecords(Game& game);  // counts the records of the file as it is now
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::string operator[](std::size_t index) const;
+
+ private:
+  void Load(std::size_t index) const;
+
+  Game& game_;
+  std::size_t count_ = 0;
+  mutable std::string window_;  // records windowFirst_ .. windowFirst_ + window size
+  mutable std::size_t windowFirst_ = 0;
+  mutable std::size_t windowRecords_ = 0;
+};
+ConfigRecords ReadConfigRecords(Game& game);
 // Writes record `number` (count + 1 appends one).
 void WriteConfigRecordAt(Game& game, long number, const std::string& record);
 

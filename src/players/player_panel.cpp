@@ -68,18 +68,28 @@ void DrawPlayer(Game& game, int player) {
   DrawGlyphText(game, place.nameX, place.nameY + kSecondLineDrop, lines.second);
 }
 
-// The block of glyph g (1-based) from its slot to the end of the sheet; empty when the
-// sheet does not reach that slot.
-std::span<const std::uint8_t> GlyphBlock(const std::vector<std::uint8_t>& sheet, int glyph) {
+// The 100-byte slot of glyph g (1-based), as far as the sheet reaches; empty when it does
+// not reach that slot.
+std::span<const std::uint8_t> GlyphSlot(const std::vector<std::uint8_t>& sheet, int glyph) {
   const std::size_t offset = static_cast<std::size_t>(kGlyphSlotBytes) * (glyph - 1);
   if (offset >= sheet.size()) return {};
-  return std::span<const std::uint8_t>(sheet).subspan(offset);
+  return std::span<const std::uint8_t>(sheet).subspan(offset).first(
+      std::min<std::size_t>(kGlyphSlotBytes, sheet.size() - offset));
 }
 
-// A letter is drawn only when it lies wholly on the screen: near the right edge the
-// last letters of a long name are left out instead of stopping the program.
-bool FitsOnScreen(int x, int y, std::span<const std::uint8_t> block) {
-  const BlockSize size = ReadBlockSize(block);
+// A letter is drawn only when its image lies wholly inside its slot and wholly on the
+// screen. A sheet's letters are images of their slots: one that announces more pixels
+// than its slot holds (a hostile or broken sheet) would draw the next letters' bytes, or
+// stop the program past the end of the sheet, so it draws nothing. Near the right edge
+// the last letters of a long name are left out instead of stopping the program.
+bool FitsItsSlot(std::span<const std::uint8_t> slot) {
+  if (slot.size() < 4) return false;
+  const BlockSize size = ReadBlockSize(slot);
+  return ImageBlockBytes(size.width, size.height) <= slot.size();
+}
+bool Drawable(int x, int y, std::span<const std::uint8_t> slot) {
+  if (!FitsItsSlot(slot)) return false;
+  const BlockSize size = ReadBlockSize(slot);
   return x >= 0 && y >= 0 && x + size.width <= kScreenWidth && y + size.height <= kScreenHeight;
 }
 
@@ -96,11 +106,13 @@ int MarkerColour(int player) {
   return player == 1 ? 12 : 14;
 }
 
-// The largest width and height of the 26 letters of the glyph sheet.
+// The largest width and height of the letters of the glyph sheet that can be drawn.
 BlockSize LargestGlyph(const std::vector<std::uint8_t>& sheet) {
   BlockSize largest;
   for (int glyph = 1; glyph <= 26; ++glyph) {
-    const BlockSize size = ReadBlockSize(GlyphBlock(sheet, glyph));
+    const std::span<const std::uint8_t> slot = GlyphSlot(sheet, glyph);
+    if (!FitsItsSlot(slot)) continue;
+    const BlockSize size = ReadBlockSize(slot);
     largest.width = std::max(largest.width, size.width);
     largest.height = std::max(largest.height, size.height);
   }
@@ -142,10 +154,9 @@ void DrawGlyphText(Game& game, int x, int y, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 'A' || c > 'Z') continue;
-    const std::span<const std::uint8_t> block = GlyphBlock(game.flow.GlyphSheet, c - 64);
+    const std::span<const std::uint8_t> slot = GlyphSlot(game.flow.GlyphSheet, c - 64);
     const int left = x + kGlyphAdvance * static_cast<int>(i);
-    if (block.size() < 4 || !FitsOnScreen(left, y, block)) continue;
-    game.m.PutImage(left, y, block);
+    if (Drawable(left, y, slot)) game.m.PutImage(left, y, slot);
   }
 }
 

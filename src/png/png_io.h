@@ -29,6 +29,9 @@ struct RgbaImage {
   std::vector<std::uint8_t> rgba;
 };
 std::optional<RgbaImage> ReadPng(const std::filesystem::path& path, std::string* error = nullptr);
+// The same from the bytes of a PNG file in memory.
+std::optional<RgbaImage> ReadPngData(const void* data, std::size_t size,
+                                     std::string* error = nullptr);
 
 // Writes a true-colour picture with its transparency; false with a message in `error`
 // when the file cannot be written.

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "presentation/host.h"
+#include "presentation/record_file.h"
 #include "presentation/sound_queue.h"
 
 namespace keth {
@@ -65,9 +65,9 @@ class ChangedArea {
 // The music-string state that persists from one PlayTune call to the next.
 struct MusicState {
   enum class Articulation { Normal, Legato, Staccato };
-  int tempo = 120;   // quarter notes per minute, 32..255
-  int octave = 4;    // 0..6
-  int length = 4;    // default note length, 1/n of a whole note, 1..64
+  int tempo = 120;  // quarter notes per minute, 32..255
+  int octave = 4;   // 0..6
+  int length = 4;   // default note length, 1/n of a whole note, 1..64
   Articulation articulation = Articulation::Normal;
   bool background = false;  // "MB" switches it on
 };
@@ -131,9 +131,12 @@ class Machine {
   // ---- Files on the DOS drive. ----
   // Reads an image file's data into `block`, whose size is the block's capacity in bytes.
   void LoadImageFile(const std::string& dosPath, std::vector<std::uint8_t>& block);
+  // Opens for reading and writing, or for reading only where the drive or the file
+  // refuses writing; a write is then refused when it is attempted (see RecordFile).
   void OpenRecordFile(const std::string& dosPath, int fileNumber, int recordLength);
   // Fills `block` (its size is the block's length) from record n; past the end: zeros.
   void ReadRecord(long recordNumber, std::string& block);
+  // Writes the block whole, or leaves the file as it was and stops with "Disk full".
   void WriteRecord(long recordNumber, const std::string& block);
   std::uint32_t FileLength(int fileNumber) const;
   void CloseAllFiles();
@@ -142,6 +145,9 @@ class Machine {
   // outside the folder. `forCreate`: the last component may be missing.
   std::filesystem::path ResolvePath(const std::string& dosPath, bool forCreate) const;
   const std::filesystem::path& driveRoot() const { return driveRoot_; }
+  // The host calls record files go through from the next OpenRecordFile on; tests hand
+  // in calls that fail. `calls` must outlive the machine's use of it.
+  void UseFileCalls(FileCalls& calls) { fileCalls_ = &calls; }
 
   // ---- The program's surroundings. ----
   std::string CommandLine() const;
@@ -179,8 +185,8 @@ class Machine {
   SoundQueue sound_;
   MusicState music_;
 
-  std::FILE* file_ = nullptr;  // the one open record file, file number 1
-  std::string filePath_;       // its DOS path, for error reports
+  FileCalls* fileCalls_ = &HostFileCalls();
+  std::optional<RecordFile> file_;  // the one open record file, file number 1
   int recordLength_ = 0;
   int fileNumber_ = 0;  // 0 while no file is open
 

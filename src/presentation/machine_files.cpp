@@ -1,11 +1,8 @@
 // Files on the DOS drive: DOS paths resolved inside the drive folder, image files read
 // into storage blocks, and the one record file of fixed-length records.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -22,46 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPermissionDenied = "Permission denied";
 constexpr const char* kPathFileAccess = "Path/File access error";
 constexpr const char* kBadFileName = "Bad file name";
 constexpr const char* kBadFileNumber = "Bad file number";
-constexpr const char* kTooManyFiles = "Too many files";
-constexpr const char* kDeviceIoError = "Device I/O error";
 
 // Record numbers of the machine's file system go up to 2^24 - 1.
 constexpr long kMaxRecordNumber = 16777215;
 constexpr int kMaxRecordLength = 32767;
 
-// The machine's error text for a failure of the host's file system.
-const char* ErrorText(int error) {
-  switch (error) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    case EISDIR:
-      return kPathFileAccess;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    case ENAMETOOLONG:
-      return kBadFileName;
-    default:
-      return kDeviceIoError;
-  }
-}
-
-[[noreturn]] void FailWith(int error, const std::string& dosPath) {
-  throw PlatformError(ErrorText(error), dosPath);
+[[noreturn]] void FailWith(int error, const std::string& dosPath, const fs::path& hostPath) {
+  throw PlatformError(HostErrorText(error), dosPath, hostPath.string());
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -118,16 +85,24 @@ bool IsDirectory(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
+// A folder, a pipe or a socket holds no records or pictures (and opening a pipe for
+// reading would wait for a writer).
+bool HoldsNoFile(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return !ec && (fs::is_directory(status) || fs::is_fifo(status) || fs::is_socket(status));
+}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Reads exactly `count` bytes; false when the file ends first. Host read errors stop.
-bool ReadExactly(std::FILE* file, std::uint8_t* into, std::size_t count,
-                 const std::string& dosPath) {
+bool ReadExactly(std::FILE* file, std::uint8_t* into, std::size_t count, const std::string& dosPath,
+                 const fs::path& hostPath) {
   const std::size_t got = std::fread(into, 1, count, file);
-  if (got < count && std::ferror(file)) FailWith(errno, dosPath);
+  if (got < count && std::ferror(file)) FailWith(errno, dosPath, hostPath);
   return got == count;
 }
 
@@ -138,29 +113,30 @@ fs::path Machine::ResolvePath(const std::string& dosPath, bool forCreate) const 
   fs::path here = driveRoot_;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     const auto folder = FindEntry(here, parts[i]);
-    if (!folder || !IsDirectory(*folder)) throw PlatformError(kPathNotFound, dosPath);
+    if (!folder || !IsDirectory(*folder))
+      throw PlatformError(kPathNotFound, dosPath, (here / parts[i]).string());
     here = *folder;
   }
   if (parts.empty()) return here;
   if (const auto entry = FindEntry(here, parts.back())) return *entry;
-  if (!forCreate) throw PlatformError(kFileNotFound, dosPath);
+  if (!forCreate) throw PlatformError(kFileNotFound, dosPath, (here / parts.back()).string());
   return here / parts.back();
 }
 
 void Machine::LoadImageFile(const std::string& dosPath, std::vector<std::uint8_t>& block) {
   const fs::path path = ResolvePath(dosPath, false);
-  if (IsDirectory(path)) throw PlatformError(kPathFileAccess, dosPath);
+  if (HoldsNoFile(path)) throw PlatformError(kPathFileAccess, dosPath, path.string());
   FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) FailWith(errno, dosPath);
+  if (!file) FailWith(errno, dosPath, path);
+  auto fail = [&](const char* text) { throw PlatformError(text, dosPath, path.string()); };
   std::uint8_t header[kImageFileHeaderBytes];
-  if (!ReadExactly(file.get(), header, sizeof header, dosPath) || header[0] != kImageFileMark)
-    throw PlatformError(kBadFileMode, dosPath);
+  if (!ReadExactly(file.get(), header, sizeof header, dosPath, path) || header[0] != kImageFileMark)
+    fail(kBadFileMode);
   const std::size_t length = header[5] | (header[6] << 8);
-  // Data that would run past the end of the block is refused like a short file.
-  if (length > block.size()) throw PlatformError(kBadFileMode, dosPath);
+  // Data that would run past the end of the block is refused before anything is read.
+  if (length > block.size()) fail(kImageTooLong);
   std::vector<std::uint8_t> data(length);
-  if (!ReadExactly(file.get(), data.data(), length, dosPath))
-    throw PlatformError(kBadFileMode, dosPath);
+  if (!ReadExactly(file.get(), data.data(), length, dosPath, path)) fail(kBadFileMode);
   std::copy(data.begin(), data.end(), block.begin());
 }
 
@@ -170,75 +146,49 @@ void Machine::OpenRecordFile(const std::string& dosPath, int fileNumber, int rec
   if (recordLength < 1 || recordLength > kMaxRecordLength)
     throw PlatformError(kIllegalFunctionCall, dosPath);
   const fs::path path = ResolvePath(dosPath, true);
-  if (IsDirectory(path)) throw PlatformError(kPathFileAccess, dosPath);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) FailWith(errno, dosPath);
-  std::FILE* file = ::fdopen(fd, "r+b");
-  if (file == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    FailWith(error, dosPath);
-  }
-  file_ = file;
-  filePath_ = dosPath;
+  if (HoldsNoFile(path)) throw PlatformError(kPathFileAccess, dosPath, path.string());
+  file_.emplace(*fileCalls_, dosPath, path);
   recordLength_ = recordLength;
   fileNumber_ = fileNumber;
 }
 
 void Machine::CheckFileNumber(int fileNumber) const {
-  if (file_ == nullptr || fileNumber != fileNumber_) throw PlatformError(kBadFileNumber);
+  if (!file_ || fileNumber != fileNumber_) throw PlatformError(kBadFileNumber);
 }
 
 void Machine::CheckRecordAccess(long recordNumber, std::size_t bytes) const {
   CheckFileNumber(fileNumber_);
   if (recordNumber < 1 || recordNumber > kMaxRecordNumber)
-    throw PlatformError(kBadRecordNumber, filePath_);
+    throw PlatformError(kBadRecordNumber, file_->dosPath(), file_->hostPath().string());
   if (bytes > static_cast<std::size_t>(recordLength_))
-    throw PlatformError(kBadRecordLength, filePath_);
+    throw PlatformError(kBadRecordLength, file_->dosPath(), file_->hostPath().string());
 }
 
 void Machine::ReadRecord(long recordNumber, std::string& block) {
   CheckRecordAccess(recordNumber, block.size());
-  const off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
-  if (::fseeko(file_, offset, SEEK_SET) != 0) FailWith(errno, filePath_);
-  const std::size_t got = std::fread(block.data(), 1, block.size(), file_);
-  if (got < block.size() && std::ferror(file_)) FailWith(errno, filePath_);
-  // What lies past the end of the file reads as zero bytes.
-  std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), '\0');
+  file_->Read(static_cast<std::uint64_t>(recordNumber - 1) * recordLength_, block);
 }
 
 void Machine::WriteRecord(long recordNumber, const std::string& block) {
   CheckRecordAccess(recordNumber, block.size());
-  const off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
-  if (::fseeko(file_, offset, SEEK_SET) != 0) FailWith(errno, filePath_);
-  errno = 0;
-  const std::size_t put = std::fwrite(block.data(), 1, block.size(), file_);
-  // Flushed at once, so a full disk is reported by the write that fills it.
-  if (put < block.size() || std::fflush(file_) != 0)
-    FailWith(errno != 0 ? errno : ENOSPC, filePath_);
+  file_->Write(static_cast<std::uint64_t>(recordNumber - 1) * recordLength_, block);
 }
 
 std::uint32_t Machine::FileLength(int fileNumber) const {
   CheckFileNumber(fileNumber);
-  if (std::fflush(file_) != 0) FailWith(errno, filePath_);
-  struct stat info {};
-  if (::fstat(::fileno(file_), &info) != 0) FailWith(errno, filePath_);
-  return static_cast<std::uint32_t>(std::min<long long>(info.st_size, 0xFFFFFFFFLL));
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(file_->Length(), 0xFFFFFFFFULL));
 }
 
+// Every write has reached the disk before WriteRecord returned, so closing only lets go.
 void Machine::CloseAllFiles() {
-  if (file_ == nullptr) return;
-  int error = 0;
-  if (std::fflush(file_) != 0) error = errno;
-  if (::fsync(::fileno(file_)) != 0 && error == 0 && errno != EINVAL && errno != EROFS)
-    error = errno;
-  if (std::fclose(file_) != 0 && error == 0) error = errno;
-  file_ = nullptr;
+  if (!file_) return;
   fileNumber_ = 0;
   recordLength_ = 0;
-  const std::string path = std::move(filePath_);
-  filePath_.clear();
-  if (error != 0) FailWith(error, path);
+  struct Forget {
+    std::optional<RecordFile>& file;
+    ~Forget() { file.reset(); }
+  } forget{file_};
+  file_->Close();
 }
 
 }  // namespace keth

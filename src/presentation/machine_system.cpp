@@ -26,11 +26,9 @@ Machine::Machine(Host& host, std::filesystem::path driveRoot, std::string comman
       driveRoot_(AbsoluteRoot(std::move(driveRoot))),
       commandLine_(std::move(commandLine)) {}
 
-Machine::~Machine() {
-  // The game closes its files itself; this only makes sure no handle is leaked when the
-  // program stops on an error.
-  if (file_ != nullptr) std::fclose(file_);
-}
+// The game closes its files itself; an open file left by a stop on an error is closed
+// by its own destructor.
+Machine::~Machine() = default;
 
 std::string Machine::CommandLine() const {
   const std::size_t first = commandLine_.find_first_not_of(' ');

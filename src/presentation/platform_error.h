@@ -8,18 +8,33 @@
 namespace keth {
 
 // A platform failure ("File not found", "Illegal function call", ...). `path` is the DOS
-// path concerned, empty when none. main reports it and exits with status 1.
+// path concerned and `hostPath` the file or folder of the host that was looked for or
+// used, each empty when none. main reports it and exits with status 1.
 class PlatformError : public std::runtime_error {
  public:
-  PlatformError(std::string text, std::string path = {})
-      : std::runtime_error(text), text_(std::move(text)), path_(std::move(path)) {}
+  PlatformError(std::string text, std::string path = {}, std::string hostPath = {})
+      : std::runtime_error(text),
+        text_(std::move(text)),
+        path_(std::move(path)),
+        hostPath_(std::move(hostPath)) {}
   const std::string& text() const { return text_; }
   const std::string& path() const { return path_; }
+  const std::string& hostPath() const { return hostPath_; }
 
  private:
   std::string text_;
   std::string path_;
+  std::string hostPath_;
 };
+
+// The stop message: the error text, then the DOS path, then the host path looked for, as
+// in "File not found: NPH.FCE (host path /home/ann/drive/NPH.FCE)".
+inline std::string DescribePlatformError(const PlatformError& error) {
+  std::string text = error.text();
+  if (!error.path().empty()) text += ": " + error.path();
+  if (!error.hostPath().empty()) text += " (host path " + error.hostPath() + ")";
+  return text;
+}
 
 // Thrown by Machine::EndProgram after the sound has been stopped and the files closed; it
 // unwinds the game to main, which exits with status 0.
@@ -33,5 +48,7 @@ inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 inline constexpr const char* kBadRecordNumber = "Bad record number";
 inline constexpr const char* kBadRecordLength = "Bad record length";
 inline constexpr const char* kDiskFull = "Disk full";
+// An image file announcing more data than the block it is loaded into can hold.
+inline constexpr const char* kImageTooLong = "Image file too long for its block";
 
 }  // namespace keth

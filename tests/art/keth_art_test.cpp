@@ -269,6 +269,91 @@ TEST(Glyphs, ExportShowsTheLettersSideBySide) {
   EXPECT_EQ(back->height, 7);
 }
 
+// ---- glyph sheets the game cannot use ----
+
+// A good sheet of 26 letters of 5 x 6 pixels, with the four size bytes of some slots set.
+std::vector<std::uint8_t> SheetWithSizes(const std::vector<std::array<int, 3>>& sizes,
+                                         std::size_t dataBytes = 2600) {
+  std::vector<std::uint8_t> data(dataBytes, 0);
+  for (int g = 0; g < 26; ++g) {
+    const auto block = EncodeImageBlock(MakeIndexed(5, 6, 1 + g % 15));
+    std::copy(block.begin(), block.end(), data.begin() + 100 * g);
+  }
+  for (const auto& [g, width, height] : sizes) {
+    data[100 * g] = static_cast<std::uint8_t>(width);
+    data[100 * g + 1] = static_cast<std::uint8_t>(width >> 8);
+    data[100 * g + 2] = static_cast<std::uint8_t>(height);
+    data[100 * g + 3] = static_cast<std::uint8_t>(height >> 8);
+  }
+  return MakeImageFile(data);
+}
+
+struct HostileSheet {
+  const char* name;
+  std::vector<std::uint8_t> file;
+  std::string reason;  // in the message of both info and export --glyphs
+};
+
+void PrintTo(const HostileSheet& sheet, std::ostream* out) {
+  *out << sheet.name;
+}
+
+class HostileSheets : public ::testing::TestWithParam<HostileSheet> {};
+
+TEST_P(HostileSheets, AreRefusedSayingWhy) {
+  TempFolder folder;
+  WriteBytes(folder / "CHARS.SET", GetParam().file);
+  const ToolRun info = RunArt({"info", (folder / "CHARS.SET").string()});
+  EXPECT_EQ(info.status, 1) << info.out;
+  EXPECT_NE(info.err.find(GetParam().reason), std::string::npos) << info.err;
+  const ToolRun exported = RunArt(
+      {"export", "--glyphs", (folder / "CHARS.SET").string(), (folder / "out.png").string()});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_NE(exported.err.find(GetParam().reason), std::string::npos) << exported.err;
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"CHARS.SET"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyphs, HostileSheets,
+    ::testing::Values(
+        HostileSheet{"LetterLargerThanTheSheet", SheetWithSizes({{21, 200, 193}}),
+                     "letter V announces 200 x 193 pixels (19304 bytes), more than the 100 "
+                     "bytes of its slot"},
+        HostileSheet{"LetterIntoTheNextSlot", SheetWithSizes({{1, 8, 30}}),
+                     "letter B announces 8 x 30 pixels (124 bytes)"},
+        // each fits its slot, but together they asked for width x 26 x height bytes
+        HostileSheet{"WidthInOneSlotHeightInAnother",
+                     SheetWithSizes({{0, 65535, 0}, {1, 0, 65535}}),
+                     "letter A announces 65535 x 0 pixels, more than the 640 x 350 screen"},
+        HostileSheet{"TallEmptyLetter", SheetWithSizes({{25, 0, 351}}),
+                     "letter Z announces 0 x 351 pixels, more than the 640 x 350 screen"},
+        HostileSheet{"MoreDataThanTheGlyphBlock", SheetWithSizes({}, 20001),
+                     "Image file too long for its block"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Glyphs, InfoDescribesAGoodSheetNamedCharsSet) {
+  TempFolder folder;
+  WriteBytes(folder / "chars.set", SheetWithSizes({}, 20000));
+  const ToolRun run = RunArt({"info", (folder / "chars.set").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("loads:        yes, into the game's 20000-byte glyph sheet"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("26 letters A..Z, up to 5 x 6 pixels"), std::string::npos) << run.out;
+}
+
+TEST(Glyphs, InfoListsEveryLetterTheGameCannotDraw) {
+  TempFolder folder;
+  WriteBytes(folder / "SHEET.DAT", SheetWithSizes({{21, 200, 193}, {24, 9, 25}}));
+  const ToolRun run = RunArt({"info", "--glyphs", (folder / "SHEET.DAT").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("the game draws nothing for 2 of its letters"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("letter Y announces 9 x 25 pixels (204 bytes)"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("(and 1 more)"), std::string::npos) << run.err;
+}
+
 TEST(Strips, CutAFullScreenIntoTheFourStrips) {
   TempFolder folder;
   IndexedImage screen = MakeIndexed(640, 350);
@@ -336,6 +421,25 @@ TEST(BadInput, IsRefusedAndLeavesNoFile) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(folder.Names(), before) << c.args[0] << " " << c.args[1];
   }
+}
+
+// libpng makes room for a chunk before it reads it: a small file whose chunk announced
+// 1.4 GB made keth-art ask for 1.4 GB. Such a file is refused before libpng sees it.
+TEST(BadInput, APngChunkLongerThanTheFileIsRefused) {
+  TempFolder folder;
+  const std::vector<std::uint8_t> header = {
+      0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13, 'I', 'H', 'D',
+      'R',  0,    0,    0,    156,  0,    0,    0,    7,   4,   3,   0,  0,   0,   0x0F,
+      0x37, 0x39, 0xFE, 0x55, 0,    0,    0,    'z',  'T', 'X', 't', 1,  2,   3,   4};
+  WriteBytes(folder / "huge.png", header);
+  const ToolRun run =
+      RunArt({"import", (folder / "huge.png").string(), (folder / "OUT.FCE").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("damaged PNG picture: its zTXt chunk announces 1426063360 bytes, more "
+                         "than the file holds"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"huge.png"});
 }
 
 TEST(BadInput, UnwritableOutputLeavesNoFile) {

@@ -6,6 +6,7 @@
 
 #include "board/board_model.h"
 #include "board/screen_text.h"
+#include "support/case_name.h"
 
 namespace keth {
 namespace {
@@ -157,7 +158,10 @@ TEST_P(Labels, ReadBackFromTheTextCells) {
 
 INSTANTIATE_TEST_SUITE_P(BothPlayers, Labels,
                          testing::Values(LabelCase{1, "87654321", "A   B   C   D  E   F   G   H"},
-                                         LabelCase{2, "12345678", "H   G   F   E  D   C   B   A"}));
+                                         LabelCase{2, "12345678", "H   G   F   E  D   C   B   A"}),
+                         [](const auto& info) {
+                           return "Player" + std::to_string(info.param.player);
+                         });
 
 TEST_F(DrawBoardTest, MarkSquareDrawsAWhiteDot) {
   DrawBoard(t.game);

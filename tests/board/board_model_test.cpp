@@ -112,13 +112,15 @@ TEST_P(SquareNames, NameAndTypedSquareAgree) {
   EXPECT_EQ(typed.column, c.column);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPlayers, SquareNames,
-                         testing::Values(NameCase{1, 8, 1, "A1"}, NameCase{1, 1, 1, "A8"},
-                                         NameCase{1, 1, 8, "H8"}, NameCase{1, 8, 8, "H1"},
-                                         NameCase{1, 6, 3, "C3"}, NameCase{1, 5, 4, "D4"},
-                                         NameCase{2, 1, 8, "A1"}, NameCase{2, 1, 1, "H1"},
-                                         NameCase{2, 8, 1, "H8"}, NameCase{2, 8, 8, "A8"},
-                                         NameCase{2, 3, 6, "C3"}, NameCase{2, 4, 5, "D4"}));
+INSTANTIATE_TEST_SUITE_P(
+    BothPlayers, SquareNames,
+    testing::Values(NameCase{1, 8, 1, "A1"}, NameCase{1, 1, 1, "A8"}, NameCase{1, 1, 8, "H8"},
+                    NameCase{1, 8, 8, "H1"}, NameCase{1, 6, 3, "C3"}, NameCase{1, 5, 4, "D4"},
+                    NameCase{2, 1, 8, "A1"}, NameCase{2, 1, 1, "H1"}, NameCase{2, 8, 1, "H8"},
+                    NameCase{2, 8, 8, "A8"}, NameCase{2, 3, 6, "C3"}, NameCase{2, 4, 5, "D4"}),
+    [](const auto& info) {
+      return "Player" + std::to_string(info.param.player) + "_" + info.param.name;
+    });
 
 TEST(SquareNames, EveryNameAddressesItsOwnSquareForBothPlayers) {
   for (int player = 1; player <= 2; ++player) {

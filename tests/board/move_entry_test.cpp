@@ -11,6 +11,7 @@
 #include "board/rules.h"
 #include "board/screen_text.h"
 #include "presentation/platform_error.h"
+#include "support/case_name.h"
 
 namespace keth {
 namespace {
@@ -414,7 +415,10 @@ TEST_P(RedrawAfterMove, DrawsTheMoveBeforeTheTurnOnlyWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, RedrawAfterMove,
-                         testing::Values(RedrawCase{0, 0, 0}, RedrawCase{1, 12, 8}));
+                         testing::Values(RedrawCase{0, 0, 0}, RedrawCase{1, 12, 8}),
+                         [](const auto& info) {
+                           return "Redraw" + std::to_string(info.param.redraw);
+                         });
 
 struct BlinkCase {
   long passes;
@@ -434,7 +438,10 @@ INSTANTIATE_TEST_SUITE_P(Passes, Blink,
                          testing::Values(BlinkCase{0, 10}, BlinkCase{1, 0}, BlinkCase{100, 0},
                                          BlinkCase{101, 0}, BlinkCase{102, 10}, BlinkCase{150, 10},
                                          BlinkCase{200, 10}, BlinkCase{201, 0}, BlinkCase{301, 0},
-                                         BlinkCase{302, 10}));
+                                         BlinkCase{302, 10}),
+                         [](const auto& info) {
+                           return "Passes" + std::to_string(info.param.passes);
+                         });
 
 struct CursorCase {
   const char* name;

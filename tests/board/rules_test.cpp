@@ -6,6 +6,7 @@
 
 #include "board/board_model.h"
 #include "board/screen_text.h"
+#include "support/case_name.h"
 
 namespace keth {
 namespace {
@@ -204,7 +205,14 @@ TEST_P(CheckMoveTable, VerdictMessageAndUnchangedGrids) {
   EXPECT_EQ(again.MoveStatus, move.MoveStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, CheckMoveTable, testing::ValuesIn(kHopCases));
+INSTANTIATE_TEST_SUITE_P(
+    Positions, CheckMoveTable, testing::ValuesIn(kHopCases), [](const auto& info) {
+      const HopCase& c = info.param;
+      return test::CaseName(
+          info.index, std::string(c.position->name) + " player " + std::to_string(c.player) + " " +
+                          std::to_string(c.fromRow) + std::to_string(c.fromCol) + " to " +
+                          std::to_string(c.toRow) + std::to_string(c.toCol));
+    });
 
 TEST(RulePositions, PiecesStandOnDarkSquaresOnly) {
   for (const HopCase& c : kHopCases) {

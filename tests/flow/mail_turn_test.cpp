@@ -14,7 +14,10 @@
 #include "mail/message_examples.h"
 #include "mail/station_support.h"
 #include "players/config_records.h"
+#include "presentation/platform_error.h"
 #include "presentation/texts.h"
+#include "support/case_name.h"
+#include "support/file_faults.h"
 #include "support/message_lines.h"
 #include "support/padded_text.h"
 
@@ -107,6 +110,30 @@ TEST(MailTurn, SendsTheMoveTurnedRoundToTheOpponent) {
   EXPECT_EQ(out.lines[146], "LASTMOVE=6152");
   EXPECT_EQ(out.lines[147], "STOP");
   EXPECT_EQ(s.machine.Pixel(10, 10), 0);  // the screen is cleared at the end
+}
+
+// A drive that refuses writing is read as any other: the message is shown and the move
+// made; the reply is refused when it is written, naming the file, and nothing is lost.
+TEST(MailTurn, OnAReadOnlyDriveStopsOnlyWhenTheReplyIsWritten) {
+  Station s;
+  SetUpStation(s, test::WorkedExampleText());
+  const std::string inbound = s.Inbound();
+  test::ReadOnlyDrive drive;
+  s.machine.UseFileCalls(drive);
+  s.Enter();
+  s.Type(" H6G5 n");
+  try {
+    RunProgram(s);
+    ADD_FAILURE() << "the reply was not refused";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(e.text(), "Permission denied");
+    EXPECT_EQ(e.path(), "\\KETH\\KETH-OUT.DAT");
+    EXPECT_EQ(e.hostPath(), (s.drive / "KETH" / "KETH-OUT.DAT").string());
+  }
+  EXPECT_EQ(e2e::ScreenText(s.ScreenAtKey(0), 12, 8, 11), "P R O M P T");
+  EXPECT_EQ(PromptText(s.ScreenAtKey(6)), "Succesful move made, press any key.");
+  EXPECT_EQ(s.Inbound(), inbound);
+  EXPECT_FALSE(s.Exists("KETH/KETH-OUT.DAT"));
 }
 
 TEST(MailTurn, SendsANoteInBothBlocksAfterItWasApproved) {
@@ -325,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{999, {0, 0}, 1, "players have drawn"},
                       TextCase{999, {3, 3}, 2, "player two resigned"},
                       TextCase{0, {3, 2}, 1, "player one resigned"},
-                      TextCase{0, {3, 2}, 0, "the game was resigned"}));
+                      TextCase{0, {3, 2}, 0, "the game was resigned"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.text); });
 
 struct EndCase {
   const char* name;

@@ -10,6 +10,7 @@
 
 #include "host/clock_time.h"
 #include "host/program_host.h"
+#include "support/case_name.h"
 #include "support/test_host.h"
 
 namespace keth {
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"2026-03-07 12:60:00", false}, ClockCase{"2026-03-07 12:00:60", false},
         ClockCase{"2026-03-07T14:05:33", false}, ClockCase{"2026-3-7 14:05:33", false},
         ClockCase{"2026-03-07 14:05", false}, ClockCase{"", false},
-        ClockCase{"2026-03-07 14:05:33 ", false}, ClockCase{"2O26-03-07 14:05:33", false}));
+        ClockCase{"2026-03-07 14:05:33 ", false}, ClockCase{"2O26-03-07 14:05:33", false}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.text); });
 
 TEST(ClockTimeTest, ParsedFields) {
   const auto t = ParseClock("2026-03-07 14:05:33");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace keth {
 namespace {
 
@@ -80,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{SDL_SCANCODE_1, SDLK_1, KMOD_NONE, ""},
                       PressCase{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, ""},
                       // Alt+Enter switches the screen mode and is no key.
-                      PressCase{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, ""}));
+                      PressCase{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, ""}),
+    [](const auto& info) {
+      return test::CaseName(info.index, std::string(SDL_GetScancodeName(info.param.scancode)) +
+                                            " mod " + std::to_string(info.param.modifiers));
+    });
 
 TEST(TextInputTest, PrintableAsciiOneKeyPerCharacter) {
   EXPECT_EQ(TextInputKeys("aB ~"), (std::vector<std::string>{"a", "B", " ", "~"}));

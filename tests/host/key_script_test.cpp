@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace keth {
 namespace {
 
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"<chr 13>", "\r"}, KeyCase{"<chr 007>", "\a"}, KeyCase{"<chr  60>", "<"},
         // Plain characters, as typed.
         KeyCase{"y", "y"}, KeyCase{"Y", "Y"}, KeyCase{" ", " "}, KeyCase{">", ">"},
-        KeyCase{"\t", "\t"}, KeyCase{"\x81", "\x81"}));
+        KeyCase{"\t", "\t"}, KeyCase{"\x81", "\x81"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.script); });
 
 TEST(KeyScriptTest, LineEndsAreIgnored) {
   const KeyScript parsed = ParseKeyScript("ab\ncd\r\ne\rf\n\n");
@@ -113,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"<wait 1.5>", 1, 1, "milliseconds"}, FaultCase{"<shot>", 1, 1, "path"},
         FaultCase{"<shot   >", 1, 1, "path"}, FaultCase{"<Enter >", 1, 1, "unknown name"},
         FaultCase{"<F11>", 1, 1, "unknown name <F11>"}, FaultCase{"ok\nabc<Enter", 2, 4, "without"},
-        FaultCase{"<Enter\n>", 1, 1, "without"}));
+        FaultCase{"<Enter\n>", 1, 1, "without"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.script); });
 
 TEST(KeyScriptTest, ErrorDescriptionNamesLineAndColumn) {
   EXPECT_EQ(DescribeScriptError({4, 12, "unknown name <x>"}),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/sound_clock.h"
+#include "support/case_name.h"
 #include "support/test_host.h"
 
 namespace keth {
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{0.5, "0.5"}, NumberCase{0.25, "0.25"}, NumberCase{440.0, "440"},
                       NumberCase{3.0 / 128, "0.0234375"}, NumberCase{1.0 / 6, "0.166666667"},
                       NumberCase{261.6255653005986, "261.625565301"}, NumberCase{0.0, "0"},
-                      NumberCase{60.0 / 150, "0.4"}, NumberCase{2.0, "2"}, NumberCase{1e-12, "0"}));
+                      NumberCase{60.0 / 150, "0.4"}, NumberCase{2.0, "2"}, NumberCase{1e-12, "0"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.text); });
 
 TEST(SoundLogTest, LinesByKind) {
   EXPECT_EQ(SoundLogLine({Sound::Kind::Tone, 440.0, 7.0 / 64}), "tone 440 0.109375");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace keth {
 namespace {
@@ -39,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{640, 480, {0, 0, 640, 480}}, RectCase{777, 555, {18, 0, 740, 555}},
                       RectCase{2000, 350, {766, 0, 467, 350}},
                       RectCase{400, 100, {133, 0, 133, 100}}, RectCase{1, 1, {0, 0, 1, 1}},
-                      RectCase{0, 0, {0, 0, 0, 0}}, RectCase{-5, 100, {0, 0, 0, 0}}));
+                      RectCase{0, 0, {0, 0, 0, 0}}, RectCase{-5, 100, {0, 0, 0, 0}}),
+    [](const auto& info) {
+      const auto side = [](int n) { return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n); };
+      return side(info.param.width) + "x" + side(info.param.height);
+    });
 
 struct OpeningCase {
   const char* name;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "game/game.h"
 #include "presentation/platform_error.h"
+#include "support/case_name.h"
+#include "support/file_faults.h"
 #include "support/test_host.h"
 
 namespace keth {
@@ -43,11 +46,11 @@ TEST_P(StoreFieldCases, CutsOrPadsToTheWidth) {
   EXPECT_EQ(FieldText(record, RecordField{3, 5}), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StoreFieldCases,
-                         ::testing::Values(FieldCase{"", "     "}, FieldCase{"AB", "AB   "},
-                                           FieldCase{"ABCDE", "ABCDE"},
-                                           FieldCase{"ABCDEFGH", "ABCDE"},
-                                           FieldCase{" A ", " A   "}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StoreFieldCases,
+    ::testing::Values(FieldCase{"", "     "}, FieldCase{"AB", "AB   "}, FieldCase{"ABCDE", "ABCDE"},
+                      FieldCase{"ABCDEFGH", "ABCDE"}, FieldCase{" A ", " A   "}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.text); });
 
 TEST(FieldText, StaysInsideAShortRecord) {
   EXPECT_EQ(FieldText("abc", RecordField{2, 5}), "c");
@@ -135,6 +138,34 @@ TEST(WriteOutRecord, StopsWithPathNotFoundWithoutTheFolder) {
     FAIL() << "no error";
   } catch (const PlatformError& e) {
     EXPECT_EQ(e.text(), "Path not found");
+  }
+}
+
+// The companion takes the outbound file as it finds it: on a full disk it holds a whole
+// reply or nothing new, never the first part of one.
+TEST(WriteOutRecord, OnAFullDiskLeavesTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;  // nothing: the companion removed the old file
+    std::size_t room;                   // bytes the disk has for the file
+  };
+  const Case cases[] = {{"new file, no room", std::nullopt, 0},
+                        {"new file, room for most of it", std::nullopt, 1400},
+                        {"shorter old file", std::string(300, 'o'), 1000},
+                        {"old reply, room for one byte less", Pattern(1525), 1525}};
+  for (const Case& c : cases) {
+    Station t;
+    if (c.before) t.WriteFile("KETH/KETH-OUT.DAT", *c.before);
+    test::FullDisk disk(c.room);
+    t.machine.UseFileCalls(disk);
+    try {
+      WriteOutRecord(t.game, "A:B:STOP", "BRAVO", "P");
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(e.text(), "Disk full") << c.what;
+      EXPECT_EQ(e.path(), "\\KETH\\KETH-OUT.DAT") << c.what;
+    }
+    EXPECT_EQ(t.ReadFile("KETH/KETH-OUT.DAT"), c.before.value_or("")) << c.what;
   }
 }
 

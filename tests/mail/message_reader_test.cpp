@@ -398,6 +398,35 @@ INSTANTIATE_TEST_SUITE_P(Texts, SectionKeyFaults,
                                                         {"", "LASTMOVE=4444", "Y"}}),
                          [](const auto& info) { return info.param.name; });
 
+// Lines 1 to 4 come from the request and the first move and travel unchanged: whatever
+// they hold, the sections are read from the lines after them.
+INSTANTIATE_TEST_SUITE_P(
+    LeadLines, SectionKeyFaults,
+    ::testing::Values(KeyFaultCase{"RequestTextStartingWithMess", {{1, "MESSAGE FROM LEAGUE"}}},
+                      KeyFaultCase{"SenderStartingWithMess", {{2, "MESSENGER"}}},
+                      KeyFaultCase{"RequestTextWithBoardKey", {{1, "NEW GAME=3"}}},
+                      KeyFaultCase{"SenderWithKingKey", {{2, "KINGS=1 ONLY"}}},
+                      KeyFaultCase{"DateWithPlayerKey", {{3, "PLAY=2"}, {4, "EVE"}}},
+                      KeyFaultCase{"IdentifierWithNoteKey", {{4, "MESS=2"}}},
+                      KeyFaultCase{"IdentifierWithLastMove", {{4, "LASTMOVE=11118888"}}},
+                      KeyFaultCase{"AllFourAtOnce",
+                                   {{1, "MESSAGE GAME=1"},
+                                    {2, "MESSENGER KINGS=2"},
+                                    {3, "PLAY=1"},
+                                    {4, "MESS=1 LASTMOVE=2222"}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SectionKeyFaults, KeepTheLeadLinesForTheReply) {
+  test::TestGame t("C:\\ART\\");
+  SplitMessageText(t.game, WorkedWith({{1, "MESSAGE FROM LEAGUE"}, {3, "PLAY=2"}}));
+  EXPECT_EQ(t.game.flow.MessageLines[1], "MESSAGE FROM LEAGUE");
+  EXPECT_EQ(t.game.flow.MessageLines[3], "PLAY=2");
+  const MessageView view(t.game.flow.MessageLines, t.game.flow.MessageLineCount);
+  const SectionMap map = MapSections(view);
+  EXPECT_EQ(map.noteKeys, std::vector<long>{7});
+  EXPECT_EQ(map.playerKeys, std::vector<long>{14});
+}
+
 TEST(SectionKeyFaults, StillShowTheNoteItself) {
   const Reading r = Read(WorkedWith({{10, kBoardInANote}}));
   ASSERT_EQ(r.notes.size(), 3u);

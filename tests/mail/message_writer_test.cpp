@@ -7,6 +7,7 @@
 #include "mail/message_grammar.h"
 #include "mail/reply.h"
 #include "message_examples.h"
+#include "support/case_name.h"
 
 namespace keth {
 namespace {
@@ -47,11 +48,11 @@ TEST_P(MessageWriterPlayers, ListsTheNamedPlayersAndAlwaysTwoNoteBlocks) {
   EXPECT_EQ(lines.back(), "STOP");
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, MessageWriterPlayers,
-                         ::testing::Values(PlayerCountCase{2,
-                                                           {"PLAY=2", "ALPHA", "Y", "BRAVO", "Y"}},
-                                           PlayerCountCase{1, {"PLAY=1", "ALPHA", "Y"}},
-                                           PlayerCountCase{0, {"PLAY=0"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Counts, MessageWriterPlayers,
+    ::testing::Values(PlayerCountCase{2, {"PLAY=2", "ALPHA", "Y", "BRAVO", "Y"}},
+                      PlayerCountCase{1, {"PLAY=1", "ALPHA", "Y"}}, PlayerCountCase{0, {"PLAY=0"}}),
+    [](const auto& info) { return "Players" + std::to_string(info.param.namedPlayerCount); });
 
 struct DateCase {
   const char* dateText;
@@ -67,7 +68,8 @@ TEST_P(GameDate, IsDayMonthAndTwoDigitYear) {
 INSTANTIATE_TEST_SUITE_P(Dates, GameDate,
                          ::testing::Values(DateCase{"03-07-1994", "07-03-94"},
                                            DateCase{"12-31-2026", "31-12-26"},
-                                           DateCase{"01-01-2000", "01-01-00"}));
+                                           DateCase{"01-01-2000", "01-01-00"}),
+                         [](const auto& info) { return test::NameOf(info.param.dateText); });
 
 struct NameCase {
   const char* timeText;
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Names, UniqueName,
                          ::testing::Values(NameCase{"14:05:33", 12.5 / 200000, "14.05.33.12"},
                                            NameCase{"00:00:00", 0.0, "00.00.00.0"},
                                            NameCase{"23:59:59", 0.9999999, "23.59.59.199999"},
-                                           NameCase{"09:30:01", 0.5, "09.30.01.100000"}));
+                                           NameCase{"09:30:01", 0.5, "09.30.01.100000"}),
+                         [](const auto& info) { return test::NameOf(info.param.name); });
 
 struct CounterCase {
   const char* counter;
@@ -105,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CounterCase{"abc", "1"}, CounterCase{"2.6", "4"}, CounterCase{"2.4", "3"},
                       CounterCase{"-3", "-2"},
                       // a peer's runaway number stops growing instead of overflowing
-                      CounterCase{"99999999999999999999999", "1000000001"}));
+                      CounterCase{"99999999999999999999999", "1000000001"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.counter); });
 
 // The worked example's length with headers of the given lengths.
 long LengthWithHeaders(std::size_t first, std::size_t second) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game_block.h"
 #include "mail/message_examples.h"
 #include "message_body.h"
 #include "support/padded_text.h"
@@ -81,6 +82,47 @@ TEST(Envelope, HasOnlyShort7BitLinesAndSurvivesCarriageReturns) {
   EXPECT_EQ(parsed.headers.at("subject"),
             "Draughts: ALEXANDRA VON HOHENBERG X v BARTHOLOMEW MONTGOMERY XI, move 1, "
             "BARTHOLOMEW MONTGOMERY XI to move");
+}
+
+// A peer's status line (or counter) may be one long word: its header line is cut to 76
+// characters as well. Before, the first line of such a header ran to 90.
+TEST(Envelope, AHeaderOfOneLongWordStaysWithinTheLine) {
+  std::vector<std::string> lines = test::WorkedExampleLines();
+  lines[5] = std::string(200, 'Q');  // the status
+  lines[4] = std::string(100, '7');  // the counter
+  const std::string message = ComposeMessage(ExampleEnvelope(JoinMessageLines(lines)));
+  for (const std::string& line : Lines(message)) EXPECT_LE(line.size(), 76u) << line;
+  EXPECT_TRUE(HasLine(message, "X-Keth-Status: " + std::string(61, 'Q'))) << message;
+  const ParsedMessage parsed = ParseMessage(message);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(parsed.envelope.gameText, JoinMessageLines(lines));
+}
+
+// A peer's player name may be longer than a name field: the board's legend naming it is
+// wrapped. Before, its line ran to 126 characters.
+TEST(Envelope, ALegendNamingAnOverlongPlayerIsWrapped) {
+  std::vector<std::string> lines = test::WorkedExampleLines();
+  lines[16] = "BRAVO" + std::string(100, 'X');  // player two
+  const std::string message = ComposeMessage(ExampleEnvelope(JoinMessageLines(lines)));
+  for (const std::string& line : Lines(message)) EXPECT_LE(line.size(), 76u) << line;
+  EXPECT_TRUE(ParseMessage(message).ok());
+}
+
+// A peer's move counter shown in the body may wrap into a line like the block's begin
+// line: the block that counts is the last one. Before, the body's line was taken for it
+// and the message was refused.
+TEST(Envelope, ABodyLineLikeTheBlocksBeginLineIsPassedOver) {
+  std::vector<std::string> lines = test::WorkedExampleLines();
+  lines[4] = std::string(72, 'N') + " -----BEGIN KETH GAME MESSAGE----- " + std::string(72, 'N');
+  lines[5] = "M";
+  const std::string message = ComposeMessage(ExampleEnvelope(JoinMessageLines(lines)));
+  int beginLines = 0;
+  for (const std::string& line : Lines(message)) beginLines += line == kBlockBegin;
+  ASSERT_EQ(beginLines, 2) << message;  // the body's and the block's
+  const ParsedMessage parsed = ParseMessage(message);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(parsed.damage, "");
+  EXPECT_EQ(parsed.envelope.gameText, JoinMessageLines(lines));
 }
 
 TEST(Envelope, BodyShowsTheBoardFromTheReceiversSideAndTheNotesForThem) {

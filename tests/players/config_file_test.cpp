@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "presentation/platform_error.h"
+#include "support/file_faults.h"
 #include "support/padded_text.h"
 #include "support/test_host.h"
 
@@ -263,6 +264,27 @@ TEST_F(ConfigFixture, AddFitsANameOfAnotherLength) {
   AddPlayerRecord(game, "SHORT");
   AddPlayerRecord(game, std::string(30, 'L'));
   EXPECT_EQ(Bytes(), Player('N', "SHORT") + Player('N', std::string(25, 'L')));
+}
+
+// 40 or more bytes of a record count as one, so a part of a new player record left by a
+// full disk would read as a real player.
+TEST_F(ConfigFixture, AddOnAFullDiskLeavesNoPartOfThePlayer) {
+  const std::string before = Join({Rec("AME"), Player('N', "ALICE")});
+  for (const std::size_t room : {160u, 200u, 239u}) {
+    Write(before);
+    test::FullDisk disk(room);
+    t.machine.UseFileCalls(disk);
+    try {
+      AddPlayerRecord(game, Padded("BOB", 25));
+      ADD_FAILURE() << room << ": no error";
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(e.text(), "Disk full") << room;
+    }
+    EXPECT_EQ(Bytes(), before) << room;
+    t.machine.UseFileCalls(HostFileCalls());
+    const PlayerListT list = LoadPlayerList(game);
+    EXPECT_EQ(list.count, 1) << room;
+  }
 }
 
 TEST_F(ConfigFixture, RenameClearsEverythingAfterTheName) {

@@ -12,6 +12,7 @@
 #include "mail/station_support.h"
 #include "players/config_records.h"
 #include "presentation/platform_error.h"
+#include "support/case_name.h"
 
 namespace keth {
 namespace {
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageKind,
     ::testing::Values(KindCase{"NEW GAME", true}, KindCase{"NEW GAME                 ", true},
                       KindCase{"new game", false}, KindCase{" NEW GAME", false},
-                      KindCase{"NEW  GAME", false}, KindCase{"GAME MESSAGE", false}));
+                      KindCase{"NEW  GAME", false}, KindCase{"GAME MESSAGE", false}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.kind); });
 
 TEST(StartMailGame, CutsAGameInProgressTheSameWayTwice) {
   Station s;

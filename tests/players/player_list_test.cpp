@@ -11,6 +11,7 @@
 #include "mail/station_support.h"
 #include "players/config_file.h"
 #include "presentation/machine.h"
+#include "support/case_name.h"
 
 namespace keth {
 namespace {
@@ -352,18 +353,21 @@ TEST_P(Paging, MovesWithinTheLimits) {
   EXPECT_EQ(paging.row, c.newRow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Paging,
-                         ::testing::Values(PagingCase{0, 3, 50, kPgUp, 0, 3, true},
-                                           PagingCase{10, 3, 50, kPgUp, 0, 1, true},
-                                           PagingCase{80, 3, 5, kPgDn, 90, 1, true},
-                                           PagingCase{90, 3, 5, kPgDn, 90, 3, true},
-                                           PagingCase{0, 1, 5, kUp, 0, 1, false},
-                                           PagingCase{0, 2, 5, kUp, 0, 1, true},
-                                           PagingCase{0, 4, 5, kDown, 0, 5, true},
-                                           PagingCase{0, 5, 5, kDown, 0, 5, false},
-                                           PagingCase{0, 10, 50, kDown, 0, 10, false},
-                                           PagingCase{20, 3, 23, kDown, 20, 3, false},
-                                           PagingCase{0, 1, 5, 71, 0, 1, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Paging,
+    ::testing::Values(
+        PagingCase{0, 3, 50, kPgUp, 0, 3, true}, PagingCase{10, 3, 50, kPgUp, 0, 1, true},
+        PagingCase{80, 3, 5, kPgDn, 90, 1, true}, PagingCase{90, 3, 5, kPgDn, 90, 3, true},
+        PagingCase{0, 1, 5, kUp, 0, 1, false}, PagingCase{0, 2, 5, kUp, 0, 1, true},
+        PagingCase{0, 4, 5, kDown, 0, 5, true}, PagingCase{0, 5, 5, kDown, 0, 5, false},
+        PagingCase{0, 10, 50, kDown, 0, 10, false}, PagingCase{20, 3, 23, kDown, 20, 3, false},
+        PagingCase{0, 1, 5, 71, 0, 1, false}),
+    [](const auto& info) {
+      const PagingCase& c = info.param;
+      return test::CaseName(info.index, "offset " + std::to_string(c.offset) + " row " +
+                                            std::to_string(c.row) + " key " +
+                                            std::to_string(c.scanCode));
+    });
 
 // ---- the frame ----
 

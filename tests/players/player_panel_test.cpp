@@ -227,6 +227,45 @@ TEST_F(PanelFixture, LettersThatFitExactlyAreDrawn) {
   EXPECT_EQ(t.machine.Pixel(639, 57), GlyphColour(26));
 }
 
+// A letter whose image announces more than its 100-byte slot holds draws nothing; the
+// letters around it are drawn as usual. Before, a 200 x 193 "V" stopped the game with
+// "Illegal function call" and a smaller one drew the next letters' bytes.
+TEST_F(PanelFixture, ALetterThatOverrunsItsSlotDrawsNothing) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::size_t sheetBytes;
+  };
+  const Case cases[] = {{"past the end of the sheet", 200, 193, 20000},
+                        {"into the next slot", 8, 30, 20000},
+                        {"one byte more than its slot", 8, 25, 20000},
+                        {"past the end of a short sheet", 4, 5, 21 * 100 + 20}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> sheet = Sheet();
+    sheet[21 * 100 + 0] = static_cast<std::uint8_t>(c.width);  // "V" is glyph 22
+    sheet[21 * 100 + 1] = static_cast<std::uint8_t>(c.width >> 8);
+    sheet[21 * 100 + 2] = static_cast<std::uint8_t>(c.height);
+    sheet[21 * 100 + 3] = static_cast<std::uint8_t>(c.height >> 8);
+    sheet.resize(c.sheetBytes);
+    game.flow.GlyphSheet = sheet;
+    t.machine.ClearScreen();
+    EXPECT_NO_THROW(DrawGlyphText(game, 100, 100, "AVB")) << c.name;
+    EXPECT_EQ(ReadLetters(t.machine, 100, 100, 3), "A B") << c.name;
+    for (int y = 100; y < 100 + 30; ++y) {
+      for (int x = 106; x < 112; ++x) ASSERT_EQ(t.machine.Pixel(x, y), 0) << c.name;
+    }
+  }
+}
+
+TEST_F(PanelFixture, ALetterFillingItsSlotExactlyIsDrawn) {
+  std::vector<std::uint8_t> sheet = Sheet();
+  const auto block = EncodeImageBlock(Solid(8, 24, 9));  // 4 + 24 x 4 = 100 bytes
+  std::copy(block.begin(), block.end(), sheet.begin() + 21 * 100);
+  game.flow.GlyphSheet = sheet;
+  DrawGlyphText(game, 100, 100, "V");
+  EXPECT_EQ(t.machine.Pixel(107, 123), 9);
+}
+
 TEST_F(PanelFixture, GlyphTextWithoutSheetDrawsNothing) {
   game.flow.GlyphSheet.clear();
   DrawGlyphText(game, 10, 10, "ABC");

@@ -226,13 +226,6 @@ TEST_F(RecordTest, HostFailuresGiveTheMachineTexts) {
   fs::create_directories(t.drive / "DIR");
   EXPECT_EQ(FailureOf([&] { m.OpenRecordFile("\\NODIR\\X.DAT", 1, 10); }).text, kPathNotFound);
   EXPECT_EQ(FailureOf([&] { m.OpenRecordFile("\\DIR", 1, 10); }).text, "Path/File access error");
-  if (geteuid() != 0) {
-    t.WriteFile("RO.DAT", "r");
-    fs::permissions(t.drive / "RO.DAT", fs::perms::owner_read);
-    const Failure f = FailureOf([&] { m.OpenRecordFile("\\RO.DAT", 1, 10); });
-    EXPECT_EQ(f.text, "Permission denied");
-    EXPECT_EQ(f.path, "\\RO.DAT");
-  }
 }
 
 TEST_F(RecordTest, AFullDiskStopsTheWriteWithDiskFull) {

@@ -62,7 +62,7 @@ TEST(ImageFileTest, ALoadedImageBlockGoesToThePage) {
   EXPECT_EQ(t.machine.Pixel(12, 21), 15);
 }
 
-TEST(ImageFileTest, FaultyFilesStopWithBadFileModeAndLeaveTheBlock) {
+TEST(ImageFileTest, FaultyFilesStopWithTheirTextAndLeaveTheBlock) {
   std::string wrongMark = ImageFile(10);
   wrongMark[0] = static_cast<char>(0xFC);
   const std::string shortData = ImageFile(10).substr(0, 7 + 9);
@@ -70,21 +70,25 @@ TEST(ImageFileTest, FaultyFilesStopWithBadFileModeAndLeaveTheBlock) {
     const char* what;
     std::string bytes;
     std::size_t capacity;
+    const char* text;
   };
   const Case cases[] = {
-      {"empty file", "", 64},
-      {"short header", ImageFile(0).substr(0, 6), 64},
-      {"no 0xFD mark", wrongMark, 64},
-      {"fewer data bytes than announced", shortData, 64},
-      {"announces more than the block holds", ImageFile(65), 64},
-      {"announces more than the block holds, file long enough", ImageFile(65535), 65534},
+      {"empty file", "", 64, kBadFileMode},
+      {"short header", ImageFile(0).substr(0, 6), 64, kBadFileMode},
+      {"no 0xFD mark", wrongMark, 64, kBadFileMode},
+      {"fewer data bytes than announced", shortData, 64, kBadFileMode},
+      // the file is whole, but its data would not fit: a text that says so
+      {"announces more than the block holds", ImageFile(65), 64, kImageTooLong},
+      {"announces more than the block holds, file long enough", ImageFile(65535), 65534,
+       kImageTooLong},
+      {"announces more, file short as well", ImageFile(65).substr(0, 20), 64, kImageTooLong},
   };
   for (const Case& c : cases) {
     TestGame t;
     t.WriteFile("BAD.IMG", c.bytes);
     std::vector<std::uint8_t> storage(c.capacity + 16, 0xEE);
     std::vector<std::uint8_t> block(storage.begin(), storage.begin() + c.capacity);
-    EXPECT_EQ(ErrorOf(t.machine, "BAD.IMG", block), kBadFileMode) << c.what;
+    EXPECT_EQ(ErrorOf(t.machine, "BAD.IMG", block), c.text) << c.what;
     EXPECT_EQ(block.size(), c.capacity) << c.what;
     EXPECT_EQ(block, std::vector<std::uint8_t>(c.capacity, 0xEE)) << c.what;
   }

@@ -37,7 +37,7 @@ class TextTest : public ::testing::Test {
 TEST(FontTest, TableHoldsTheCodePageGlyphs) {
   for (int row = 0; row < kCellHeight; ++row) {
     EXPECT_EQ(kFont8x14[0][row], 0);
-    EXPECT_EQ(kFont8x14[' '][row], 0);
+    EXPECT_EQ(kFont8x14[static_cast<unsigned char>(' ')][row], 0);
     EXPECT_EQ(kFont8x14[219][row], 0xFF);
   }
   // Distinct printable characters have distinct glyphs.

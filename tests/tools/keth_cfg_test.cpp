@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "host/default_drive.h"
 #include "players/config_file.h"
 #include "players/config_records.h"
+#include "presentation/platform_error.h"
+#include "support/file_faults.h"
 #include "support/padded_text.h"
 #include "support/test_host.h"
 
@@ -268,6 +271,41 @@ TEST(Show, AnEmptyFileHasNoRecords) {
             "Configuration file \\KETH\\KETH-CFG.DAT: 0 records\n  No.  Kind  Contents\n");
 }
 
+// A sparse file takes no room on the disk however many records it counts: its gaps read
+// as records of zero bytes. The table shows each run of them as one line, and commands
+// read such a file a window at a time.
+TEST(Show, ShowsARunOfZeroRecordsAsOneLine) {
+  Station s;
+  s.SetConfig({Record("ASTART"), std::string(80, '\0')});
+  const fs::path file = s.drive / "KETH" / "KETH-CFG.DAT";
+  fs::resize_file(file, 80 * 300000);
+  std::ofstream(file, std::ios::binary | std::ios::app) << Record("AEND") + kBravo;
+  EXPECT_EQ(s.Run({"show"}), 0);
+  EXPECT_EQ(s.out.str(),
+            "Configuration file \\KETH\\KETH-CFG.DAT: 300002 records\n"
+            "  No.  Kind  Contents\n"
+            "     1  A     local user \"START\"\n"
+            "     2  to record 300000: 299999 records of zero bytes, not read by the game\n"
+            "  300001  A     local user \"END\" (passed over: the first \"A\" record counts)\n"
+            "  300002  R     player \"BRAVO\", valid\n");
+  EXPECT_EQ(s.Run({"add-player", "CHARLIE"}), 0) << s.err.str();
+  EXPECT_EQ(s.Run({"add-player", "BRAVO"}), 2);  // found past the gap
+  EXPECT_EQ(fs::file_size(file), 80u * 300003);
+  std::string last(80, ' ');
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(80 * 300002);
+  in.read(last.data(), 80);
+  EXPECT_EQ(last, Record("RN" + Padded("CHARLIE", 25)));
+}
+
+TEST(Show, ALoneZeroRecordIsAnOrdinaryLine) {
+  Station s;
+  s.SetConfig({kAlpha, std::string(80, '\0'), kBravo});
+  EXPECT_EQ(s.Run({"show"}), 0);
+  EXPECT_NE(s.out.str().find("     2  #0    not read by the game\n"), std::string::npos)
+      << s.out.str();
+}
+
 // ---- the built tool ----
 
 struct ToolRun {
@@ -444,6 +482,77 @@ TEST(KethCfgTool, ReportsAFileFailureWithStatusOne) {
   const ToolRun run = RunTool(box, {"--drive", box.drive().string(), "show"}, "");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("keth-cfg: "), std::string::npos);
+}
+
+// ---- full and read-only drives ----
+
+TEST(KethCfgReadOnly, ShowsTheRecordsAndRefusesAChangeWhenItIsAttempted) {
+  Station s;
+  s.SetConfig({kAlpha, kBravo});
+  test::ReadOnlyDrive drive;
+  s.machine.UseFileCalls(drive);
+  EXPECT_EQ(s.Run({"show"}), 0) << s.err.str();
+  EXPECT_NE(s.out.str().find("player \"BRAVO\", valid"), std::string::npos) << s.out.str();
+  try {
+    s.Run({"add-player", "CHARLIE"});
+    ADD_FAILURE() << "no error";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(e.text(), "Permission denied");
+    EXPECT_EQ(e.hostPath(), (s.drive / "KETH" / "KETH-CFG.DAT").string());
+  }
+  EXPECT_EQ(s.Config(), kAlpha + kBravo);
+}
+
+std::string Quote(const fs::path& path) {
+  return ShellQuoted(path.string());
+}
+
+// A real tmpfs of 40 KiB: players are added until the disk is full; the one that did not
+// fit leaves no part of itself behind (before, 48 of its bytes stayed and read as a
+// player).
+TEST(KethCfgTool, OnAFullDiskEveryAddLandsWholeOrNotAtAll) {
+  test::SmallTmpfs tmpfs(40);
+  if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.why();
+  e2e::Sandbox box;
+  // Other files take all but three pages of 4 KiB, so a record soon straddles the end.
+  e2e::Sandbox::WriteBytes(tmpfs.folder() / "OTHER.DAT", std::string(28 * 1024, 'x'));
+  const std::string drive = "KETH_DRIVE=" + Quote(tmpfs.folder());
+  ToolRun run;
+  int added = 0;
+  for (; added < 2000; ++added) {
+    run = RunTool(box, {"add-player", "PLAYER " + std::to_string(added)}, drive);
+    if (run.status != 0) break;
+  }
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("Disk full: \\KETH\\KETH-CFG.DAT (host path "), std::string::npos)
+      << run.err;
+  const auto size = fs::file_size(tmpfs.folder() / "KETH" / "KETH-CFG.DAT");
+  EXPECT_EQ(size, 80u * added);
+  const ToolRun show = RunTool(box, {"show"}, drive);
+  EXPECT_EQ(show.status, 0) << show.err;
+  EXPECT_NE(show.out.find(": " + std::to_string(added) + " records\n"), std::string::npos)
+      << show.out.substr(0, 80);
+  EXPECT_EQ(show.out.find("PLAYER " + std::to_string(added) + "\""), std::string::npos);
+}
+
+TEST(KethCfgTool, ShowsAReadOnlyDriveAndRefusesToChangeIt) {
+  test::SmallTmpfs tmpfs(64);
+  if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.why();
+  e2e::Sandbox box;
+  fs::create_directories(tmpfs.folder() / "KETH");  // a station already, not a new one
+  const std::string drive = "KETH_DRIVE=" + Quote(tmpfs.folder());
+  ASSERT_EQ(RunTool(box, {"add-player", "BRAVO"}, drive).status, 0);
+  if (!tmpfs.MakeReadOnly()) GTEST_SKIP() << "remount read-only refused";
+  const ToolRun show = RunTool(box, {"show"}, drive);
+  EXPECT_EQ(show.status, 0) << show.err;
+  EXPECT_NE(show.out.find("player \"BRAVO\", valid"), std::string::npos) << show.out;
+  const ToolRun add = RunTool(box, {"add-player", "CHARLIE"}, drive);
+  EXPECT_EQ(add.status, 1);
+  EXPECT_NE(add.err.find("Permission denied: \\KETH\\KETH-CFG.DAT (host path " +
+                         (tmpfs.folder() / "KETH" / "KETH-CFG.DAT").string() + ")"),
+            std::string::npos)
+      << add.err;
+  EXPECT_EQ(box.ReadBytes(tmpfs.folder() / "KETH" / "KETH-CFG.DAT"), kBravo);
 }
 
 TEST(KethCfgTool, UsesTheDefaultDriveWithoutKethDrive) {

@@ -11,6 +11,7 @@
 #include "art_convert.h"
 #include "art_files.h"
 #include "png/png_io.h"
+#include "presentation/texts.h"
 
 namespace keth::art {
 namespace {
@@ -25,7 +26,8 @@ constexpr const char* kUsage =
     "      (Floyd-Steinberg), for photographs; --size resizes to W x H pixels first.\n"
     "  keth-art export [--glyphs] IN OUT.png\n"
     "      image file -> PNG in the palette colours. --glyphs: IN is a glyph sheet, and\n"
-    "      the PNG shows its letters A..Z side by side.\n"
+    "      the PNG shows its letters A..Z side by side; a sheet with a letter the game\n"
+    "      cannot draw (larger than its 100-byte slot or the screen) is refused.\n"
     "  keth-art glyphs IN.png OUT\n"
     "      glyph sheet (\\KETH\\CHARS.SET) from a strip of the 26 letters A..Z of equal\n"
     "      width; each letter becomes the picture at the start of a 100-byte slot. Names\n"
@@ -33,9 +35,12 @@ constexpr const char* kUsage =
     "  keth-art strips IN.png PREFIX\n"
     "      a 640 x 350 picture -> the four strips PREFIX.001 .. PREFIX.004 of 640 x 91,\n"
     "      90, 90 and 79 pixels (for BOARD and BUBBLE).\n"
-    "  keth-art info FILE\n"
+    "  keth-art info [--glyphs] FILE\n"
     "      what an image file holds: size, data length, whether the game loads it.\n"
-    "      Exits with status 1 and the game's error text for a file it cannot load.\n"
+    "      --glyphs (or a file named CHARS.SET): FILE is a glyph sheet, loaded into the\n"
+    "      game's 20000-byte glyph block, and every letter is checked.\n"
+    "      Exits with status 1 and the reason for a file the game cannot load, or a\n"
+    "      glyph sheet with a letter the game cannot draw.\n"
     "  keth-art --help | --version\n"
     "\n"
     "Environment: keth-art reads no environment variables; every file is named on its\n"
@@ -120,7 +125,8 @@ void Export(const Options& options) {
   ExpectFiles(options, 2, "export");
   IndexedImage picture;
   try {
-    const std::vector<std::uint8_t> data = ReadImageFileData(options.files[0]);
+    const std::vector<std::uint8_t> data =
+        ReadImageFileData(options.files[0], options.glyphs ? kGlyphSheetBytes : kScratchBlockBytes);
     picture = options.glyphs ? GlyphStrip(data) : DecodePictureData(data);
   } catch (const ArtError& error) {
     throw ArtError(options.files[0] + ": " + error.what());
@@ -195,21 +201,49 @@ void DescribePicture(const std::vector<std::uint8_t>& data, std::ostream& out) {
   }
 }
 
-void DescribeData(const std::vector<std::uint8_t>& data, std::ostream& out) {
-  out << "  loads:        yes, into the game's " << kScratchBlockBytes << "-byte picture block"
-      << (data.size() <= kGlyphSheetBytes ? " (fits the 20000-byte glyph sheet too)\n" : "\n");
-  if (!LooksLikeGlyphSheet(data)) {
-    DescribePicture(data, out);
-    return;
-  }
-  const IndexedImage strip = GlyphStrip(data);
-  out << "  glyph sheet:  26 letters A..Z, up to " << strip.width / kGlyphCount << " x "
-      << strip.height << " pixels, colours " << ColoursUsed(strip) << "\n";
+// The game loads only "\KETH\CHARS.SET" as a glyph sheet.
+bool IsGlyphFileName(const std::string& path) {
+  return Capitals(std::filesystem::path(path).filename().string()) == "CHARS.SET";
 }
 
+// Describes a glyph sheet; returns what makes it unusable for the game, "" when nothing.
+std::string DescribeGlyphSheet(const std::vector<std::uint8_t>& data, std::ostream& out) {
+  std::vector<std::string> problems;
+  for (int g = 0; g < kGlyphCount; ++g) {
+    std::string problem = GlyphProblem(data, g);
+    if (!problem.empty()) problems.push_back(std::move(problem));
+  }
+  if (problems.empty()) {
+    const IndexedImage strip = GlyphStrip(data);
+    out << "  glyph sheet:  26 letters A..Z, up to " << strip.width / kGlyphCount << " x "
+        << strip.height << " pixels, colours " << ColoursUsed(strip) << "\n";
+    return "";
+  }
+  out << "  glyph sheet:  the game draws nothing for " << problems.size() << " of its letters:\n";
+  for (const std::string& problem : problems) out << "                " << problem << "\n";
+  return problems.front() +
+         (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "") +
+         "; the game draws nothing for it";
+}
+
+std::string DescribeData(const std::vector<std::uint8_t>& data, bool glyphs, std::ostream& out) {
+  if (glyphs) {
+    out << "  loads:        yes, into the game's " << kGlyphSheetBytes << "-byte glyph sheet\n";
+    return DescribeGlyphSheet(data, out);
+  }
+  out << "  loads:        yes, into the game's " << kScratchBlockBytes << "-byte picture block"
+      << (data.size() <= kGlyphSheetBytes ? " (fits the 20000-byte glyph sheet too)\n" : "\n");
+  if (LooksLikeGlyphSheet(data)) return DescribeGlyphSheet(data, out);
+  DescribePicture(data, out);
+  return "";
+}
+
+// A glyph sheet (--glyphs, or a file named CHARS.SET) is loaded into the game's glyph
+// block and every letter checked; any other file as a picture.
 int Info(const Options& options, std::ostream& out, std::ostream& err) {
   ExpectFiles(options, 1, "info");
   const std::string& path = options.files[0];
+  const bool glyphs = options.glyphs || IsGlyphFileName(path);
   out << path << "\n";
   std::error_code ec;
   const auto fileSize = std::filesystem::file_size(path, ec);
@@ -219,14 +253,17 @@ int Info(const Options& options, std::ostream& out, std::ostream& err) {
   if (in.read(reinterpret_cast<char*>(header), 7) && header[0] == 0xFD) {
     out << "  data length:  " << (header[5] | (header[6] << 8)) << " bytes\n";
   }
+  std::string problem;
   try {
-    DescribeData(ReadImageFileData(path), out);
+    problem = DescribeData(ReadImageFileData(path, glyphs ? kGlyphSheetBytes : kScratchBlockBytes),
+                           glyphs, out);
   } catch (const ArtError& error) {
     out << "  loads:        no: " << error.what() << "\n";
-    err << "keth-art: " << path << ": " << error.what() << "\n";
-    return 1;
+    problem = error.what();
   }
-  return 0;
+  if (problem.empty()) return 0;
+  err << "keth-art: " << path << ": " << problem << "\n";
+  return 1;
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -240,7 +277,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   } else if (command == "strips") {
     Strips(ParseOptions(args, ""));
   } else if (command == "info") {
-    return Info(ParseOptions(args, ""), out, err);
+    return Info(ParseOptions(args, "g"), out, err);
   } else {
     throw UsageError{"unknown command " + command};
   }

@@ -108,7 +108,8 @@ std::array<std::vector<std::uint8_t>, 4> StripFiles(const IndexedImage& screen) 
   return files;
 }
 
-std::vector<std::uint8_t> ReadImageFileData(const std::filesystem::path& path) {
+std::vector<std::uint8_t> ReadImageFileData(const std::filesystem::path& path,
+                                            std::size_t blockBytes) {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec || !std::filesystem::is_directory(absolute.parent_path(), ec)) {
@@ -120,7 +121,7 @@ std::vector<std::uint8_t> ReadImageFileData(const std::filesystem::path& path) {
   }
   FileOnlyHost host;
   Machine machine(host, absolute.parent_path(), "");
-  std::vector<std::uint8_t> block(kScratchBlockBytes, 0);
+  std::vector<std::uint8_t> block(blockBytes, 0);
   try {
     machine.LoadImageFile(name, block);
   } catch (const PlatformError& error) {
@@ -145,6 +146,25 @@ IndexedImage DecodePictureData(const std::vector<std::uint8_t>& data) {
   return *picture;
 }
 
+std::string GlyphProblem(const std::vector<std::uint8_t>& data, int g) {
+  const std::string letter = "letter " + std::string(1, static_cast<char>('A' + g));
+  const std::size_t offset = static_cast<std::size_t>(g) * kGlyphSlotBytes;
+  const std::size_t room =
+      offset < data.size() ? std::min(kGlyphSlotBytes, data.size() - offset) : 0;
+  if (room < 4) return letter + " lies past the end of the sheet";
+  const BlockSize size = ReadBlockSize(std::span(data).subspan(offset, room));
+  const std::string announced =
+      letter + " announces " + SizeText(size.width, size.height) + " pixels";
+  const std::size_t bytes = ImageBlockBytes(size.width, size.height);
+  if (bytes > room) {
+    return announced + " (" + std::to_string(bytes) + " bytes), more than the " +
+           std::to_string(room) + " bytes of its slot";
+  }
+  if (size.width > kScreenW || size.height > kScreenH)
+    return announced + ", more than the 640 x 350 screen";
+  return "";
+}
+
 IndexedImage GlyphStrip(const std::vector<std::uint8_t>& data) {
   if (data.size() < kGlyphCount * kGlyphSlotBytes) {
     throw ArtError("a glyph sheet holds 26 slots of 100 bytes, but the data is only " +
@@ -153,13 +173,14 @@ IndexedImage GlyphStrip(const std::vector<std::uint8_t>& data) {
   std::vector<IndexedImage> letters;
   int cellWidth = 1, height = 1;
   for (int g = 0; g < kGlyphCount; ++g) {
+    const std::string problem = GlyphProblem(data, g);
+    if (!problem.empty()) throw ArtError(problem + "; the game cannot draw it");
     const auto slot =
         std::span<const std::uint8_t>(data).subspan(g * kGlyphSlotBytes, kGlyphSlotBytes);
-    std::optional<IndexedImage> letter = DecodeImageBlock(slot);
-    if (!letter) throw ArtError("glyph " + std::string(1, char('A' + g)) + " overruns its slot");
-    cellWidth = std::max(cellWidth, letter->width);
-    height = std::max(height, letter->height);
-    letters.push_back(std::move(*letter));
+    IndexedImage letter = *DecodeImageBlock(slot);
+    cellWidth = std::max(cellWidth, letter.width);
+    height = std::max(height, letter.height);
+    letters.push_back(std::move(letter));
   }
   IndexedImage strip{
       cellWidth * kGlyphCount, height,

@@ -50,13 +50,22 @@ std::array<std::vector<std::uint8_t>, 4> StripFiles(const IndexedImage& screen);
 IndexedImage CropRows(const IndexedImage& image, int top, int height);
 
 // The data of an image file (the bytes after its 7-byte header, as many as it
-// announces); ArtError with the loader's text when it is not a complete image file.
-std::vector<std::uint8_t> ReadImageFileData(const std::filesystem::path& path);
+// announces), loaded as the game loads it into a block of `blockBytes`; ArtError with
+// the loader's text when it is not a complete image file or does not fit the block.
+std::vector<std::uint8_t> ReadImageFileData(const std::filesystem::path& path,
+                                            std::size_t blockBytes = kScratchBlockBytes);
 
 // The picture of an image file's first ImageBlock.
 IndexedImage DecodePictureData(const std::vector<std::uint8_t>& data);
 
-// The 26 letters of a glyph sheet side by side, each in a cell as wide as the widest.
+// Why the game cannot draw letter g (0 for "A") of a glyph sheet: its image announces
+// more bytes than its 100-byte slot holds (or the sheet ends first), or more pixels than
+// the screen has; empty when the letter can be drawn.
+std::string GlyphProblem(const std::vector<std::uint8_t>& data, int g);
+
+// The 26 letters of a glyph sheet side by side, each in a cell as wide as the widest;
+// ArtError naming the first letter the game cannot draw, so the picture is never larger
+// than 26 letters of the screen's size.
 IndexedImage GlyphStrip(const std::vector<std::uint8_t>& data);
 
 // Writes the bytes to a temporary file beside `path` and renames it into place.

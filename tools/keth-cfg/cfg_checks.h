@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "players/config_records.h"
+
 namespace keth::cfg {
 
 // A refused value or command: the message says what is wrong.
@@ -34,7 +36,8 @@ std::string CheckedText(const std::string& what, const std::string& text, std::s
 
 // ---- configuration records (each 80 bytes, index 0 is record 1) ----
 
-using Records = std::vector<std::string>;
+// Read a window at a time, so that memory stays small however long the file is.
+using Records = ConfigRecords;
 
 char StatusOf(const std::string& record);
 // Bytes 2-26 without trailing blanks: the name of a player or portrait record.

@@ -62,31 +62,62 @@ std::string KindText(char kind) {
   return u >= 33 && u <= 126 ? std::string(1, kind) : "#" + std::to_string(u);
 }
 
+// The record the game takes of each kind of which it reads one only: the first "A" and
+// "O" records, the last "P", "L", "M" and "Q" records. One pass, however long the file.
+std::map<char, std::size_t> CountedRecords(const Records& records) {
+  std::map<char, std::size_t> counted;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const char kind = records[i][0];
+    const bool first = kind == 'A' || kind == 'O';
+    const bool last = kind == 'P' || kind == 'L' || kind == 'M' || kind == 'Q';
+    if (last || (first && counted.count(kind) == 0)) counted[kind] = i;
+  }
+  return counted;
+}
+
 // Why the game passes over a record of a kind of which it reads one only.
-std::string NotRead(const Records& records, std::size_t index) {
-  const char kind = records[index][0];
+std::string NotRead(const std::map<char, std::size_t>& counted, const std::string& record,
+                    std::size_t index) {
+  const char kind = record[0];
+  const auto taken = counted.find(kind);
+  if (taken == counted.end() || taken->second == index) return "";
   const bool first = kind == 'A' || kind == 'O';
-  const bool last = kind == 'P' || kind == 'L' || kind == 'M' || kind == 'Q';
-  if (!first && !last) return "";
-  const long counted =
-      first ? FirstRecord(records, [&](const std::string& r) { return r[0] == kind; })
-            : LastRecord(records, kind);
-  if (counted == static_cast<long>(index) + 1) return "";
   return std::string(" (passed over: the ") + (first ? "first" : "last") + " \"" + kind +
          "\" record counts)";
 }
 
+std::string Right(std::size_t number, std::size_t width) {
+  std::string text = std::to_string(number);
+  text.insert(0, text.size() < width ? width - text.size() : 0, ' ');
+  return text;
+}
+
+bool AllZero(const std::string& record) {
+  static const std::string zeros(kConfigRecordLength, '\0');
+  return record == zeros;
+}
+
+// Records of zero bytes only (a gap in the file, as a sparse file has) are shown as one
+// line per run, so that the table of a huge file stays short.
 void Show(Game& game, std::ostream& out) {
   const Records records = ReadConfigRecords(game);
+  const std::map<char, std::size_t> counted = CountedRecords(records);
   out << "Configuration file \\KETH\\KETH-CFG.DAT: " << records.size() << " records\n";
   out << "  No.  Kind  Contents\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
-    std::string number = std::to_string(i + 1);
-    number.insert(0, number.size() < 4 ? 4 - number.size() : 0, ' ');
-    std::string kind = KindText(records[i][0]);
+    const std::string record = records[i];
+    std::size_t last = i;
+    while (AllZero(record) && last + 1 < records.size() && AllZero(records[last + 1])) ++last;
+    if (last > i) {
+      out << "  " << Right(i + 1, 4) << "  to record " << last + 1 << ": " << last - i + 1
+          << " records of zero bytes, not read by the game\n";
+      i = last;
+      continue;
+    }
+    std::string kind = KindText(record[0]);
     kind.resize(4, ' ');
-    out << "  " << number << "  " << kind << "  " << Describe(records[i]) << NotRead(records, i)
-        << "\n";
+    out << "  " << Right(i + 1, 4) << "  " << kind << "  " << Describe(record)
+        << NotRead(counted, record, i) << "\n";
   }
 }
 

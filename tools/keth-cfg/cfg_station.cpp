@@ -126,8 +126,7 @@ int RunOnStation(std::vector<std::string> args, std::ostream& out, std::ostream&
   try {
     return RunCfgCommand(game, args, out, err);
   } catch (const PlatformError& failure) {
-    err << "keth-cfg: " << failure.text() << (failure.path().empty() ? "" : ": " + failure.path())
-        << "\n";
+    err << "keth-cfg: " << DescribePlatformError(failure) << "\n";
     return 1;
   }
 }

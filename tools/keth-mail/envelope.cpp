@@ -39,7 +39,8 @@ void AddHeader(std::vector<std::string>& lines, const std::string& name, const s
       lines.push_back(line);
       line.clear();
     }
-    line += " " + word.substr(0, kBlockLineWidth - 1);
+    // A word longer than a line is cut to the room left, on the header's first line too.
+    line += " " + word.substr(0, kBlockLineWidth - line.size() - 1);
   }
   lines.push_back(line);
 }

@@ -113,9 +113,12 @@ std::vector<std::string> EncodeGameBlock(const std::string& text) {
 }
 
 DecodedBlock DecodeGameBlock(const std::vector<std::string>& lines) {
-  std::size_t i = 0;
-  while (i < lines.size() && Trimmed(lines[i]) != kBlockBegin) ++i;
-  if (i == lines.size()) return DecodedBlock{};
+  // The block comes last: the readable body before it may show a peer's texts (a move
+  // counter, a name) that hold a line like the begin line, so the last one counts.
+  std::size_t i = lines.size();
+  while (i > 0 && Trimmed(lines[i - 1]) != kBlockBegin) --i;
+  if (i == 0) return DecodedBlock{};
+  --i;
   const long length =
       i + 1 < lines.size() ? NumberAfter(Trimmed(lines[i + 1]), kLengthKey, 10) : -1;
   const long checksum =

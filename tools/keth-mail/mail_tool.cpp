@@ -99,8 +99,7 @@ int Guarded(const std::function<int()>& work, std::ostream& err) {
     err << "keth-mail: " << failure.what() << "\n";
     return kExitFailed;
   } catch (const PlatformError& failure) {
-    err << "keth-mail: " << failure.text() << (failure.path().empty() ? "" : ": " + failure.path())
-        << "\n";
+    err << "keth-mail: " << DescribePlatformError(failure) << "\n";
     return kExitFailed;
   }
 }

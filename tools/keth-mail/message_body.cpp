@@ -39,6 +39,20 @@ void AddParagraph(std::vector<std::string>& lines, const std::string& paragraph)
   lines.push_back("");
 }
 
+// The lines with every line longer than a mail line (a board legend or a title naming a
+// peer's overlong player) wrapped; shorter lines stay as they are, leading blanks kept.
+std::vector<std::string> FittedLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> fitted;
+  for (const std::string& line : lines) {
+    if (line.size() <= kBlockLineWidth) {
+      fitted.push_back(line);
+    } else {
+      for (const std::string& piece : Wrapped(line)) fitted.push_back(piece);
+    }
+  }
+  return fitted;
+}
+
 int SideOf(const MessageFacts& facts, const std::string& player) {
   const int seat = SeatOf(facts, player);
   return seat == 0 ? 1 : seat;
@@ -123,7 +137,7 @@ std::vector<std::string> ReadableBody(const MessageFacts& facts, const Envelope&
                "\"keth-mail check\" and then \"keth-mail play\" on your station. The block "
                "below is the game itself: keth-mail refuses it if a single character in it has "
                "changed, so leave it as it is.");
-  return lines;
+  return FittedLines(lines);
 }
 
 }  // namespace keth::mail
