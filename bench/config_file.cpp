@@ -18,18 +18,13 @@
 #include "players/config_records.h"
 #include "presentation/host.h"
 #include "presentation/machine.h"
+#include "quiet_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class QuietHost : public keth::Host {
- public:
-  void Idle(keth::Machine&) override {}
-  void Pause(keth::Machine&) override {}
-  void StopSound(keth::Machine&) override {}
-  keth::LocalTime Now() const override { return {}; }
-};
+using keth::bench::QuietHost;
 
 // A drive whose configuration file holds a station's six records and then zero records
 // up to `records` in all: a sparse file, which takes no room on the disk.

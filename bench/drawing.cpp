@@ -8,17 +8,11 @@
 #include "presentation/host.h"
 #include "presentation/image_block.h"
 #include "presentation/machine.h"
+#include "quiet_host.h"
 
 namespace {
 
-// A host that does nothing: the benchmarks never wait for keys or play sounds.
-class QuietHost : public keth::Host {
- public:
-  void Idle(keth::Machine&) override {}
-  void Pause(keth::Machine&) override {}
-  void StopSound(keth::Machine&) override {}
-  keth::LocalTime Now() const override { return {}; }
-};
+using keth::bench::QuietHost;
 
 struct Bench {
   QuietHost host;

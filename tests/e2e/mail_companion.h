@@ -11,6 +11,7 @@
 #include "e2e/e2e_support.h"
 #include "presentation/texts.h"
 #include "support/padded_text.h"
+#include "support/whole_game.h"
 
 namespace keth::e2e {
 
@@ -129,15 +130,8 @@ class MailStation {
   Sandbox box_;
 };
 
-// A whole game in which player one takes all of player two's pieces; the square names
-// are those both players read on their boards; "+" separates the hops of a capture.
-inline const std::vector<std::string>& WholeGameMoves() {
-  static const std::vector<std::string> moves = {
-      "G3F4", "D6E5",      "F4D6",      "E7C5", "C3B4", "F8E7",      "B4D6+D6F8",
-      "H6G5", "F8H6+H6F4", "D8E7",      "E3D4", "B6C5", "D4B6+B6D8", "H8G7",
-      "D2E3", "F6G5",      "F4H6+H6F8", "B8C7", "D8B6", "A7C5",      "F8D6+D6B4"};
-  return moves;
-}
+// A whole game in which player one takes all of player two's pieces.
+using test::WholeGameMoves;
 
 // The keys of one move: the hops of a move such as "B4D6+D6F8", with a key for the
 // prompt that asks for each further capture.

@@ -7,6 +7,7 @@
 
 #include "mail/message_grammar.h"
 #include "mail/reply.h"
+#include "support/message_lines.h"
 
 namespace keth::test {
 
@@ -69,15 +70,7 @@ inline std::string WorkedExampleText() {
 
 // The worked example's 148 lines (index 0 is line 1).
 inline std::vector<std::string> WorkedExampleLines() {
-  std::vector<std::string> lines(1);
-  for (char c : WorkedExampleText()) {
-    if (c == ':') {
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
+  return LinesOf(WorkedExampleText());
 }
 
 }  // namespace keth::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/screen_text.h"
+#include "mail/message_examples.h"
 #include "mail_companion/played_game.h"
 
 namespace keth::mail {
@@ -267,24 +268,16 @@ TEST(CheckReceivedMove, NothingFollowsTheEndOfTheGame) {
 // A message of the game's writer for a position of our own: ALPHA to BRAVO (P, move 9),
 // the grids already turned to BRAVO's side.
 std::string MessageToBravo(const BoardState& playerOneSide) {
-  MessageParts parts;
+  MessageParts parts = test::WorkedExampleParts();  // ALPHA to BRAVO, P, last move 6152
   parts.header1 = "GAME 7";
   parts.header2 = "LEAGUE";
   parts.gameDate = "07-03-26";
   parts.gameId = "14.05.33.12";
   parts.moveCounter = "9";
-  parts.status = "P";
-  parts.namedPlayerCount = 2;
-  parts.sender = "ALPHA";
-  parts.firstRecipient = "BRAVO";
-  parts.noteLines.fill(std::string(60, ' '));
-  parts.names = {"", "ALPHA", "BRAVO"};
-  parts.flags = {"", "Y", "Y"};
   BoardState board = playerOneSide;
   TurnBoard(board);
   parts.pieces = board.PieceGrid;
   parts.kings = board.KingGrid;
-  parts.lastMove = "6152";
   return BuildMessageText(parts);
 }
 

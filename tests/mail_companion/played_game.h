@@ -15,6 +15,7 @@
 #include "mail/station_support.h"
 #include "players/config_records.h"
 #include "presentation/texts.h"
+#include "support/whole_game.h"
 
 namespace keth::test {
 
@@ -72,17 +73,6 @@ inline std::string FirstTurnKeys(const std::string& move) {
 // A resignation, after the hops of `partial` (a part of a capture sequence) if any.
 inline std::string ResignKeys(const std::string& partial = "") {
   return "\r " + (partial.empty() ? "" : MoveKeys(partial) + " ") + "\x1bY N";
-}
-
-// A whole game between ALPHA (player one) and BRAVO: a capture and recapture, capture
-// sequences that crown, kings capturing both ways and onto the far row, and the last
-// piece taken by ALPHA.
-inline const std::vector<std::string>& WholeGameMoves() {
-  static const std::vector<std::string> moves = {
-      "G3F4", "D6E5",      "F4D6",      "E7C5", "C3B4", "F8E7",      "B4D6+D6F8",
-      "H6G5", "F8H6+H6F4", "D8E7",      "E3D4", "B6C5", "D4B6+B6D8", "H8G7",
-      "D2E3", "F6G5",      "F4H6+H6F8", "B8C7", "D8B6", "A7C5",      "F8D6+D6B4"};
-  return moves;
 }
 
 inline const char* MoverOf(std::size_t index) {

@@ -63,16 +63,6 @@ std::string AddressOf(const std::string& value) {
   return value.substr(open + 1, close - open - 1);
 }
 
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // The headers up to the first empty line; returns the number of the body's first line.
 std::size_t ReadHeaders(const std::vector<std::string>& lines,
                         std::map<std::string, std::string>& headers) {
@@ -141,7 +131,7 @@ std::string ComposeMessage(const Envelope& envelope) {
 
 ParsedMessage ParseMessage(const std::string& text) {
   ParsedMessage message;
-  const std::vector<std::string> lines = LinesOf(text);
+  const std::vector<std::string> lines = MailTextLines(text);
   const std::size_t body = ReadHeaders(lines, message.headers);
   message.gameHeader = Header(message, "x-keth-game");
   Envelope& envelope = message.envelope;
@@ -194,6 +184,16 @@ std::string NewMessageId(std::time_t t) {
   std::snprintf(unique, sizeof unique, "%08x%08x", static_cast<unsigned>(random()),
                 static_cast<unsigned>(random()));
   return std::string("<keth.") + stamp + "." + unique + "@keth-mail.invalid>";
+}
+
+std::vector<std::string> MailTextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace keth::mail

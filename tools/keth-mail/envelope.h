@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game_block.h"
 #include "transport.h"
@@ -46,6 +47,9 @@ ParsedMessage ParseMessage(const std::string& text);
 
 // The X-Keth-Game value of a game text: its date and identifier.
 std::string GameHeaderOf(const std::string& gameText);
+
+// The lines of a mail text or a server's answer, each without the "\r" of a CRLF end.
+std::vector<std::string> MailTextLines(const std::string& text);
 
 // "Sat, 07 Mar 2026 14:05:33 +0100" for the local time `t`.
 std::string MailDate(std::time_t t);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "curl_session.h"
+#include "envelope.h"
 #include "transport.h"
 
 namespace keth::mail {
@@ -81,16 +82,6 @@ std::string Escaped(const std::string& text) {
   std::string out = escaped ? escaped : "";
   curl_free(escaped);
   return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 // The number after `key` in `line` ("UID 12"), or 0.
@@ -177,7 +168,7 @@ std::string ImapClient::UidValidity(const std::string& folder) {
   CURL* curl = session_->Prepare(FolderUrl(""));
   std::string command = "STATUS " + Quoted(folder) + " (UIDVALIDITY)";
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
-  for (const std::string& line : Lines(session_->Perform("cannot open the folder " + folder))) {
+  for (const std::string& line : MailTextLines(session_->Perform("cannot open the folder " + folder))) {
     if (line.rfind("* STATUS", 0) == 0 && NumberAfter(line, "UIDVALIDITY")) {
       return std::to_string(NumberAfter(line, "UIDVALIDITY"));
     }
@@ -192,7 +183,7 @@ std::vector<unsigned> ImapClient::SearchHeader(const std::string& folder,
   std::string command = "UID SEARCH HEADER " + field + " \"\"";
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
   std::vector<unsigned> uids;
-  for (const std::string& line : Lines(session_->Perform("cannot search the folder " + folder))) {
+  for (const std::string& line : MailTextLines(session_->Perform("cannot search the folder " + folder))) {
     if (line.rfind("* SEARCH", 0) != 0) continue;
     std::istringstream numbers(line.substr(8));
     for (unsigned long uid; numbers >> uid;) uids.push_back(static_cast<unsigned>(uid));
@@ -209,7 +200,7 @@ std::vector<MessageSummary> ImapClient::Summaries(const std::string& folder,
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
   std::vector<MessageSummary> summaries;
   for (const std::string& line :
-       Lines(session_->Perform("cannot look at the messages of " + folder))) {
+       MailTextLines(session_->Perform("cannot look at the messages of " + folder))) {
     if (line.rfind("* ", 0) != 0 || line.find(" FETCH ") == std::string::npos) continue;
     MessageSummary summary;
     summary.uid = static_cast<unsigned>(NumberAfter(line, "UID"));
@@ -243,7 +234,7 @@ bool ImapClient::HasFolder(const std::string& folder) {
   CURL* curl = session_->Prepare(FolderUrl(""));
   std::string command = "LIST \"\" " + Quoted(folder);
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
-  for (const std::string& line : Lines(session_->Perform("cannot list the folders"))) {
+  for (const std::string& line : MailTextLines(session_->Perform("cannot list the folders"))) {
     if (line.rfind("* LIST", 0) == 0) return true;
   }
   return false;

@@ -1,0 +1,17 @@
+// A host that does nothing: the benchmarks never wait for keys or play sounds.
+#pragma once
+
+#include "presentation/host.h"
+#include "presentation/machine.h"
+
+namespace keth::bench {
+
+class QuietHost : public Host {
+ public:
+  void Idle(Machine&) override {}
+  void Pause(Machine&) override {}
+  void StopSound(Machine&) override {}
+  LocalTime Now() const override { return {}; }
+};
+
+}  // namespace keth::bench
