@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +23,7 @@
 
 #define KETH_BINARY ""
 #include "../tests/e2e/e2e_support.h"
+#include "../tests/host/xvfb_support.h"
 #include "host/sdl/window_geometry.h"
 #include "host/sdl/window_host.h"
 #include "presentation/machine.h"
@@ -100,80 +100,8 @@ Cost MeasureChild(pid_t pid, double seconds) {
   return Measure(pid, seconds, [](Clock::time_point end) { std::this_thread::sleep_until(end); });
 }
 
-// ---- The X calls the measurements make, loaded at run time. ----
-
-struct XApi {
-  Display* (*OpenDisplay)(const char*);
-  int (*CloseDisplay)(Display*);
-  Window (*RootOf)(Display*);
-  Status (*QueryTree)(Display*, Window, Window*, Window*, Window**, unsigned*);
-  Status (*FetchName)(Display*, Window, char**);
-  int (*Free)(void*);
-  Status (*GetWindowAttributes)(Display*, Window, XWindowAttributes*);
-  XImage* (*GetImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
-  KeyCode (*KeysymToKeycode)(Display*, KeySym);
-  int (*SetInputFocus)(Display*, Window, int, Time);
-  int (*Sync)(Display*, Bool);
-  int (*FakeKeyEvent)(Display*, unsigned, Bool, unsigned long);
-
-  bool Load() {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (x11 == nullptr || xtst == nullptr) return false;
-    bool ok = true;
-    auto get = [&](void* lib, const char* name, auto& fn) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      ok = ok && fn != nullptr;
-    };
-    get(x11, "XOpenDisplay", OpenDisplay);
-    get(x11, "XCloseDisplay", CloseDisplay);
-    get(x11, "XDefaultRootWindow", RootOf);
-    get(x11, "XQueryTree", QueryTree);
-    get(x11, "XFetchName", FetchName);
-    get(x11, "XFree", Free);
-    get(x11, "XGetWindowAttributes", GetWindowAttributes);
-    get(x11, "XGetImage", GetImage);
-    get(x11, "XKeysymToKeycode", KeysymToKeycode);
-    get(x11, "XSetInputFocus", SetInputFocus);
-    get(x11, "XSync", Sync);
-    get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
-    return ok;
-  }
-};
-
-// An Xvfb server of our own when no display is given.
-struct OwnDisplay {
-  pid_t pid = 0;
-  ~OwnDisplay() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  bool Start(XApi& x) {
-    int number = 97;
-    while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
-    const std::string name = ":" + std::to_string(number);
-    pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-noreset", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    setenv("DISPLAY", name.c_str(), 1);
-    for (int i = 0; i < 100; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (Display* d = x.OpenDisplay(name.c_str())) {
-        x.CloseDisplay(d);
-        return true;
-      }
-    }
-    return false;
-  }
-};
+// The X calls the measurements make are loaded at run time, as the window tests do.
+using XApi = keth::test::XClient;
 
 // ---- The game binary in a window, started with a key script in a sandbox. ----
 
@@ -249,23 +177,6 @@ bool WriteNewGameStation(const Sandbox& box) {
   return true;
 }
 
-Window FindWindow(XApi& x, Display* d, Window parent, const char* title) {
-  Window root = 0, up = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!x.QueryTree(d, parent, &root, &up, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    char* name = nullptr;
-    if (x.FetchName(d, children[i], &name) && name != nullptr) {
-      if (std::string(name) == title) found = children[i];
-      x.Free(name);
-    }
-    if (found == 0) found = FindWindow(x, d, children[i], title);
-  }
-  if (children != nullptr) x.Free(children);
-  return found;
-}
-
 std::string Grab(XApi& x, Display* d, Window w, const keth::PixelRect& r) {
   XImage* image = x.GetImage(d, w, r.x, r.y, r.w, r.h, AllPlanes, ZPixmap);
   if (image == nullptr) return "";
@@ -282,7 +193,7 @@ std::vector<double> KeyLatencies(XApi& x, const Sandbox& box, int count) {
   Window w = 0;
   for (int i = 0; i < 100 && w == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    w = FindWindow(x, d, x.RootOf(d), "Keth");
+    w = x.Find(d, x.RootOf(d), "Keth");
   }
   std::vector<double> latencies;
   if (w == 0) return latencies;
@@ -439,11 +350,14 @@ int main() {
     std::fprintf(stderr, "pacing: libX11/libXtst cannot be loaded\n");
     return 1;
   }
-  OwnDisplay own;
+  keth::test::XvfbServer own("1280x1024x24");  // a display of our own when none is given
   const char* display = std::getenv("DISPLAY");
-  if ((display == nullptr || *display == '\0') && !own.Start(x)) {
-    std::fprintf(stderr, "pacing: no display and Xvfb did not start\n");
-    return 1;
+  if (display == nullptr || *display == '\0') {
+    if (!own.Start()) {
+      std::fprintf(stderr, "pacing: no display and Xvfb did not start\n");
+      return 1;
+    }
+    setenv("DISPLAY", own.display().c_str(), 1);
   }
   std::printf("display %s\n", std::getenv("DISPLAY"));
   Sandbox box;

@@ -85,6 +85,8 @@ struct XClient {
   int (*Free)(void*) = nullptr;
   int (*DestroyWindow)(Display*, Window) = nullptr;
   Status (*GetWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+  XImage* (*GetImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
+                      int) = nullptr;
   int (*KillClient)(Display*, XID) = nullptr;
   int (*SetInputFocus)(Display*, Window, int, Time) = nullptr;
   int (*Sync)(Display*, Bool) = nullptr;
@@ -110,6 +112,7 @@ struct XClient {
     get(x11, "XFree", Free);
     get(x11, "XDestroyWindow", DestroyWindow);
     get(x11, "XGetWindowAttributes", GetWindowAttributes);
+    get(x11, "XGetImage", GetImage);
     get(x11, "XKillClient", KillClient);
     get(x11, "XSetInputFocus", SetInputFocus);
     get(x11, "XSync", Sync);
