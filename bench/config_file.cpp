@@ -15,9 +15,9 @@
 
 #include "cfg_commands.h"
 #include "game/game.h"
+#include "machine/host.h"
+#include "machine/machine.h"
 #include "players/config_records.h"
-#include "presentation/host.h"
-#include "presentation/machine.h"
 #include "quiet_host.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "presentation/host.h"
-#include "presentation/image_block.h"
-#include "presentation/machine.h"
+#include "machine/host.h"
+#include "machine/image_block.h"
+#include "machine/machine.h"
 #include "quiet_host.h"
 
 namespace {

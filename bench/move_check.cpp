@@ -1,14 +1,14 @@
 // The mail companion's check of a received move: one message read, the position's legal
 // moves found and compared, as keth-mail does for every message it is handed.
-#include "move_check.h"
+#include "check/move_check.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "board/board_model.h"
-#include "board/move_generator.h"
-#include "mail/message_grammar.h"
+#include "exchange/message_grammar.h"
+#include "rules/board_model.h"
+#include "rules/move_generator.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "../tests/host/xvfb_support.h"
 #include "host/sdl/window_geometry.h"
 #include "host/sdl/window_host.h"
-#include "presentation/machine.h"
-#include "presentation/sound_cues.h"
+#include "machine/machine.h"
+#include "machine/sound_cues.h"
 
 namespace {
 

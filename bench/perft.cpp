@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "board/board_model.h"
-#include "board/move_generator.h"
+#include "rules/board_model.h"
+#include "rules/move_generator.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // A host that does nothing: the benchmarks never wait for keys or play sounds.
 #pragma once
 
-#include "presentation/host.h"
-#include "presentation/machine.h"
+#include "machine/host.h"
+#include "machine/machine.h"
 
 namespace keth::bench {
 

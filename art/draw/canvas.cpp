@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "presentation/font.h"
+#include "machine/font.h"
 
 namespace keth::draw {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/image_block.h"
+#include "machine/image_block.h"
 
 namespace keth::draw {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "board/board_model.h"
-#include "board/rules.h"
 #include "game/game.h"
-#include "presentation/machine.h"
+#include "machine/machine.h"
+#include "rules/board_model.h"
+#include "rules/rules.h"
 
 namespace keth {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "board/board_drawing.h"
-#include "board/board_model.h"
-#include "board/rules.h"
 #include "game/game.h"
-#include "presentation/machine.h"
-#include "presentation/prompt_box.h"
-#include "presentation/texts.h"
+#include "machine/machine.h"
+#include "machine/prompt_box.h"
+#include "machine/texts.h"
+#include "rules/board_model.h"
+#include "rules/rules.h"
 
 namespace keth {
 

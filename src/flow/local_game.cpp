@@ -5,16 +5,16 @@
 #include <string>
 
 #include "board/board_drawing.h"
-#include "board/board_model.h"
 #include "board/move_entry.h"
 #include "flow/play_cue.h"
 #include "flow/startup.h"
 #include "game/game.h"
+#include "machine/line_editor.h"
+#include "machine/machine.h"
+#include "machine/prompt_box.h"
+#include "machine/texts.h"
 #include "players/player_panel.h"
-#include "presentation/line_editor.h"
-#include "presentation/machine.h"
-#include "presentation/prompt_box.h"
-#include "presentation/texts.h"
+#include "rules/board_model.h"
 
 namespace keth {
 

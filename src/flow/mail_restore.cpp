@@ -5,19 +5,19 @@
 #include <optional>
 
 #include "board/board_drawing.h"
-#include "board/board_model.h"
+#include "exchange/exchange_records.h"
+#include "exchange/message_grammar.h"
 #include "flow/mail_turn.h"
+#include "flow/new_mail_game.h"
 #include "flow/startup.h"
 #include "game/game.h"
-#include "mail/exchange_records.h"
-#include "mail/message_grammar.h"
+#include "machine/machine.h"
+#include "machine/pictures.h"
+#include "machine/prompt_box.h"
+#include "machine/texts.h"
 #include "players/config_file.h"
-#include "players/new_mail_game.h"
 #include "players/player_panel.h"
-#include "presentation/machine.h"
-#include "presentation/pictures.h"
-#include "presentation/prompt_box.h"
-#include "presentation/texts.h"
+#include "rules/board_model.h"
 
 namespace keth {
 

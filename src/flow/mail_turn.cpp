@@ -3,20 +3,20 @@
 #include "flow/mail_turn.h"
 
 #include "board/board_drawing.h"
-#include "board/board_model.h"
 #include "board/move_entry.h"
-#include "board/piece_count.h"
+#include "exchange/message_grammar.h"
+#include "exchange/reply.h"
 #include "flow/local_game.h"
 #include "flow/mail_restore.h"
 #include "flow/play_cue.h"
 #include "game/game.h"
-#include "mail/message_grammar.h"
-#include "mail/reply.h"
+#include "machine/machine.h"
+#include "machine/prompt_box.h"
+#include "machine/texts.h"
 #include "players/config_file.h"
 #include "players/player_panel.h"
-#include "presentation/machine.h"
-#include "presentation/prompt_box.h"
-#include "presentation/texts.h"
+#include "rules/board_model.h"
+#include "rules/piece_count.h"
 
 namespace keth {
 

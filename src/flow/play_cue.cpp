@@ -3,9 +3,9 @@
 #include "flow/play_cue.h"
 
 #include "game/game.h"
+#include "machine/machine.h"
+#include "machine/sound_cues.h"
 #include "players/config_file.h"
-#include "presentation/machine.h"
-#include "presentation/sound_cues.h"
 
 namespace keth {
 

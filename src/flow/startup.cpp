@@ -4,13 +4,13 @@
 
 #include <array>
 
-#include "board/board_model.h"
 #include "flow/local_game.h"
 #include "flow/mail_restore.h"
 #include "game/game.h"
+#include "machine/machine.h"
+#include "machine/pictures.h"
 #include "players/player_panel.h"
-#include "presentation/machine.h"
-#include "presentation/pictures.h"
+#include "rules/board_model.h"
 
 namespace keth {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "presentation/host.h"
+#include "machine/host.h"
 
 namespace keth {
 

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "host/clock_time.h"
-#include "host/default_drive.h"
 #include "host/program_host.h"
+#include "station/default_drive.h"
 
 namespace keth {
 

@@ -13,8 +13,8 @@
 #include "host/headless/headless_host.h"
 #include "host/screenshot.h"
 #include "host/sdl/window_host.h"
-#include "presentation/machine.h"
-#include "presentation/platform_error.h"
+#include "machine/machine.h"
+#include "machine/platform_error.h"
 
 namespace keth {
 

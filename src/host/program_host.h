@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "presentation/host.h"
+#include "machine/host.h"
 
 namespace keth {
 

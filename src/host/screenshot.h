@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "presentation/machine.h"
+#include "machine/machine.h"
 
 namespace keth {
 

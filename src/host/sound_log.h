@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "presentation/sound_queue.h"
+#include "machine/sound_queue.h"
 
 namespace keth {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "game/game.h"
-#include "presentation/machine.h"
-#include "presentation/texts.h"
+#include "machine/machine.h"
+#include "machine/texts.h"
 
 namespace keth {
 

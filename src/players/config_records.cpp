@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "machine/machine.h"
 #include "players/config_file.h"
-#include "presentation/machine.h"
 
 namespace keth {
 

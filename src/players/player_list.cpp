@@ -3,10 +3,10 @@
 #include "players/player_list.h"
 
 #include "game/game.h"
+#include "machine/line_editor.h"
+#include "machine/machine.h"
+#include "machine/texts.h"
 #include "players/config_file.h"
-#include "presentation/line_editor.h"
-#include "presentation/machine.h"
-#include "presentation/texts.h"
 
 namespace keth {
 

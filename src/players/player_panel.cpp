@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/game.h"
+#include "machine/image_block.h"
+#include "machine/machine.h"
+#include "machine/texts.h"
 #include "players/config_file.h"
-#include "presentation/image_block.h"
-#include "presentation/machine.h"
-#include "presentation/texts.h"
 
 namespace keth {
 

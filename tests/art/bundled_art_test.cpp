@@ -7,17 +7,17 @@
 #include <deque>
 #include <set>
 
-#include "art_support.h"
 #include "board/board_drawing.h"
-#include "board/board_model.h"
 #include "flow/mail_restore.h"
 #include "flow/startup.h"
-#include "host/default_drive.h"
+#include "machine/pictures.h"
 #include "players/player_panel.h"
-#include "presentation/pictures.h"
+#include "rules/board_model.h"
+#include "station/default_drive.h"
+#include "support/drive_files.h"
 #include "support/test_host.h"
 
-namespace keth::art::test {
+namespace keth::test {
 namespace {
 
 struct Box {
@@ -248,4 +248,4 @@ TEST_F(BundledArt, DrawingTheBoardChangesOnlySquaresAndLabels) {
 }
 
 }  // namespace
-}  // namespace keth::art::test
+}  // namespace keth::test

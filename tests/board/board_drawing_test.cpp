@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "board/board_model.h"
-#include "board/screen_text.h"
+#include "rules/board_model.h"
 #include "support/case_name.h"
+#include "support/screen_text.h"
 
 namespace keth {
 namespace {

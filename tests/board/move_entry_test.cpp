@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "board/board_model.h"
-#include "board/rules.h"
-#include "board/screen_text.h"
-#include "presentation/platform_error.h"
+#include "machine/platform_error.h"
+#include "rules/board_model.h"
+#include "rules/rules.h"
 #include "support/case_name.h"
+#include "support/screen_text.h"
 
 namespace keth {
 namespace {

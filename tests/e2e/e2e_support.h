@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "presentation/font.h"
-#include "presentation/image_block.h"
+#include "machine/font.h"
+#include "machine/image_block.h"
 
 extern char** environ;
 
@@ -373,9 +373,7 @@ class Sandbox {
   }
 
   // Runs the binary headless with the key script and options; see RunOptions.
-  RunResult Run(const RunOptions& options = {}) const {
-    return Collect(Launch(options), options);
-  }
+  RunResult Run(const RunOptions& options = {}) const { return Collect(Launch(options), options); }
 
   // Starts the binary as Run does, without waiting for it; Collect waits for it to end
   // (or kills it after the options' timeout) and reads what it left.

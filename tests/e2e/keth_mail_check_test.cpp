@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "e2e/keth_mail_support.h"
-#include "envelope.h"
-#include "mail/exchange_records.h"
-#include "mail/message_grammar.h"
-#include "mail/message_text.h"
+#include "exchange/exchange_records.h"
+#include "exchange/message_grammar.h"
+#include "exchange/message_text.h"
+#include "message/envelope.h"
 #include "support/message_lines.h"
 
 namespace keth::e2e {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "check/move_check.h"
 #include "e2e/keth_mail_support.h"
-#include "envelope.h"
-#include "mail_companion/pdn_replay.h"
-#include "move_check.h"
-#include "received_message.h"
+#include "keth-mail/pdn_replay.h"
+#include "message/envelope.h"
+#include "message/received_message.h"
 
 namespace keth::e2e {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "presentation/texts.h"
+#include "machine/texts.h"
 
 namespace keth::e2e {
 namespace {

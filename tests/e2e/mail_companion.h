@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "presentation/texts.h"
+#include "machine/texts.h"
 #include "support/padded_text.h"
 #include "support/whole_game.h"
 

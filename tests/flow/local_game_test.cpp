@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "board/board_model.h"
 #include "flow/startup.h"
 #include "game/game.h"
-#include "presentation/font.h"
-#include "presentation/image_block.h"
-#include "presentation/machine.h"
-#include "presentation/platform_error.h"
-#include "presentation/texts.h"
+#include "machine/font.h"
+#include "machine/image_block.h"
+#include "machine/machine.h"
+#include "machine/platform_error.h"
+#include "machine/texts.h"
+#include "rules/board_model.h"
 #include "support/padded_text.h"
 #include "support/test_host.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "board/board_model.h"
 #include "game/game.h"
-#include "mail/message_examples.h"
-#include "mail/station_support.h"
 #include "players/config_records.h"
+#include "rules/board_model.h"
+#include "support/message_examples.h"
 #include "support/padded_text.h"
+#include "support/station_support.h"
 
 namespace keth {
 namespace {

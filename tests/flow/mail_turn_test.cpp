@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "board/board_model.h"
 #include "flow/local_game.h"
 #include "game/game.h"
-#include "mail/message_examples.h"
-#include "mail/station_support.h"
+#include "machine/platform_error.h"
+#include "machine/texts.h"
 #include "players/config_records.h"
-#include "presentation/platform_error.h"
-#include "presentation/texts.h"
+#include "rules/board_model.h"
 #include "support/case_name.h"
 #include "support/file_faults.h"
+#include "support/message_examples.h"
 #include "support/message_lines.h"
 #include "support/padded_text.h"
+#include "support/station_support.h"
 
 namespace keth {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "board/board_model.h"
 #include "flow/local_game.h"
 #include "flow/mail_restore.h"
 #include "game/game.h"
-#include "presentation/image_block.h"
-#include "presentation/machine.h"
-#include "presentation/pictures.h"
-#include "presentation/platform_error.h"
+#include "machine/image_block.h"
+#include "machine/machine.h"
+#include "machine/pictures.h"
+#include "machine/platform_error.h"
+#include "rules/board_model.h"
 #include "support/test_host.h"
 
 namespace keth {

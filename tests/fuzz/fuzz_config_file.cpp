@@ -9,8 +9,8 @@
 
 #include "cfg_commands.h"
 #include "fuzz_support.h"
+#include "machine/platform_error.h"
 #include "players/config_file.h"
-#include "presentation/platform_error.h"
 
 namespace keth::fuzz {
 namespace {

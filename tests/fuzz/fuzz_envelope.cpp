@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "envelope.h"
 #include "fuzz_support.h"
-#include "game_block.h"
+#include "message/envelope.h"
+#include "message/game_block.h"
 
 namespace keth::fuzz {
 namespace {

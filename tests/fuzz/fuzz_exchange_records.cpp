@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "exchange/exchange_records.h"
+#include "exchange/message_text.h"
 #include "fuzz_support.h"
-#include "mail/exchange_records.h"
-#include "mail/message_text.h"
-#include "presentation/texts.h"
+#include "machine/texts.h"
 
 namespace keth::fuzz {
 namespace {

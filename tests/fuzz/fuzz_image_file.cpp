@@ -7,8 +7,8 @@
 
 #include "art_files.h"
 #include "fuzz_support.h"
+#include "machine/platform_error.h"
 #include "players/player_panel.h"
-#include "presentation/platform_error.h"
 
 namespace keth::fuzz {
 namespace {

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "exchange/exchange_records.h"
+#include "exchange/message_grammar.h"
 #include "flow/startup.h"
 #include "flow/step.h"
 #include "fuzz_support.h"
-#include "mail/exchange_records.h"
-#include "mail/message_grammar.h"
+#include "machine/platform_error.h"
+#include "machine/texts.h"
 #include "players/config_file.h"
 #include "players/config_records.h"
-#include "presentation/platform_error.h"
-#include "presentation/texts.h"
 
 namespace keth::fuzz {
 namespace {

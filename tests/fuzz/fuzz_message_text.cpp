@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "board/board_model.h"
+#include "exchange/message_grammar.h"
+#include "exchange/message_text.h"
+#include "exchange/reply.h"
 #include "fuzz_support.h"
-#include "mail/message_grammar.h"
-#include "mail/message_text.h"
-#include "mail/reply.h"
-#include "presentation/texts.h"
+#include "machine/texts.h"
+#include "rules/board_model.h"
 
 namespace keth::fuzz {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "pdn.h"
+#include "games/pdn.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace keth::mail;

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "check/move_check.h"
 #include "fuzz_support.h"
-#include "move_check.h"
-#include "pdn.h"
-#include "received_message.h"
+#include "games/pdn.h"
+#include "message/received_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace keth;

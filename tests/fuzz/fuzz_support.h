@@ -14,7 +14,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "presentation/machine.h"
+#include "machine/machine.h"
 #include "support/test_host.h"
 
 namespace keth::fuzz {

@@ -11,7 +11,7 @@
 
 #include "e2e/e2e_support.h"
 #include "host/clock_time.h"
-#include "presentation/platform_error.h"
+#include "machine/platform_error.h"
 #include "support/test_host.h"
 
 namespace keth {

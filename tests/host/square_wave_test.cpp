@@ -10,8 +10,8 @@
 #include <limits>
 #include <vector>
 
-#include "presentation/music_string.h"
-#include "presentation/sound_cues.h"
+#include "machine/music_string.h"
+#include "machine/sound_cues.h"
 
 namespace keth {
 namespace {

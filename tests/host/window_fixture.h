@@ -15,7 +15,7 @@
 #include "host/key_script.h"
 #include "host/sdl/window_host.h"
 #include "host/sound_log.h"
-#include "presentation/machine.h"
+#include "machine/machine.h"
 #include "support/test_host.h"
 #include "xvfb_support.h"
 

@@ -18,8 +18,8 @@
 #include "e2e/e2e_support.h"
 #include "game/game.h"
 #include "host/sdl/display_watch.h"
-#include "presentation/platform_error.h"
-#include "presentation/prompt_box.h"
+#include "machine/platform_error.h"
+#include "machine/prompt_box.h"
 #include "window_fixture.h"
 
 // Last: Xlib's macros (None, Bool, Status) must not reach the headers above.

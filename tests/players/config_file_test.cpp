@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "presentation/platform_error.h"
+#include "machine/platform_error.h"
 #include "support/file_faults.h"
 #include "support/padded_text.h"
 #include "support/test_host.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "game/game.h"
-#include "mail/station_support.h"
+#include "machine/machine.h"
 #include "players/config_file.h"
-#include "presentation/machine.h"
 #include "support/case_name.h"
+#include "support/station_support.h"
 
 namespace keth {
 namespace {

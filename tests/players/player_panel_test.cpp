@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "game/game.h"
-#include "presentation/image_block.h"
-#include "presentation/machine.h"
-#include "presentation/platform_error.h"
-#include "presentation/texts.h"
+#include "machine/image_block.h"
+#include "machine/machine.h"
+#include "machine/platform_error.h"
+#include "machine/texts.h"
 #include "support/padded_text.h"
 #include "support/test_host.h"
 

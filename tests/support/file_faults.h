@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "presentation/record_file.h"
+#include "machine/record_file.h"
 
 namespace keth::test {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "game/game.h"
-#include "presentation/host.h"
-#include "presentation/machine.h"
-#include "presentation/sound_queue.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+#include "machine/sound_queue.h"
 
 namespace keth::test {
 

@@ -10,8 +10,8 @@
 #include "about/program_info.h"
 #include "art_convert.h"
 #include "art_files.h"
+#include "machine/texts.h"
 #include "png/png_io.h"
-#include "presentation/texts.h"
 
 namespace keth::art {
 namespace {

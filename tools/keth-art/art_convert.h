@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/image_block.h"
 #include "png/png_io.h"
-#include "presentation/image_block.h"
 
 namespace keth::art {
 

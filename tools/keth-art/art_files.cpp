@@ -9,10 +9,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "machine/host.h"
+#include "machine/machine.h"
+#include "machine/platform_error.h"
 #include "png/png_io.h"
-#include "presentation/host.h"
-#include "presentation/machine.h"
-#include "presentation/platform_error.h"
 
 namespace keth::art {
 namespace {

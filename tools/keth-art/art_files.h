@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/image_block.h"
+#include "machine/image_block.h"
 
 namespace keth::art {
 

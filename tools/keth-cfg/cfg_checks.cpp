@@ -2,8 +2,8 @@
 // share, so that both tools refuse the same values with the same messages.
 #include "cfg_checks.h"
 
+#include "machine/texts.h"
 #include "players/config_records.h"
-#include "presentation/texts.h"
 
 namespace keth::cfg {
 

@@ -10,9 +10,9 @@
 #include "about/program_info.h"
 #include "cfg_checks.h"
 #include "game/game.h"
+#include "machine/texts.h"
 #include "players/config_file.h"
 #include "players/config_records.h"
-#include "presentation/texts.h"
 
 namespace keth::cfg {
 

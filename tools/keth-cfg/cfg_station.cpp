@@ -9,11 +9,11 @@
 #include "about/program_info.h"
 #include "cfg_commands.h"
 #include "game/game.h"
-#include "host/default_drive.h"
-#include "presentation/host.h"
-#include "presentation/machine.h"
-#include "presentation/platform_error.h"
-#include "presentation/texts.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+#include "machine/platform_error.h"
+#include "machine/texts.h"
+#include "station/default_drive.h"
 
 namespace keth::cfg {
 

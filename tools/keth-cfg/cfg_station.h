@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/host.h"
+#include "machine/host.h"
 
 namespace keth::cfg {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "mail_tool.h"
+#include "commands/mail_tool.h"
 
 int main(int argc, char** argv) {
   return keth::mail::RunMailTool(std::vector<std::string>(argv + 1, argv + argc), std::cout,

@@ -6,7 +6,7 @@
 
 #include "host/clock_time.h"
 #include "host/screenshot.h"
-#include "presentation/machine.h"
+#include "machine/machine.h"
 
 namespace keth {
 

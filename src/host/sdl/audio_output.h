@@ -13,7 +13,7 @@
 #include "host/sdl/square_wave.h"
 #include "host/sound_clock.h"
 #include "host/sound_log.h"
-#include "presentation/sound_queue.h"
+#include "machine/sound_queue.h"
 
 namespace keth {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/sdl/window_geometry.h"
-#include "presentation/machine.h"
+#include "machine/machine.h"
 
 namespace keth {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "presentation/sound_queue.h"
+#include "machine/sound_queue.h"
 
 namespace keth {
 

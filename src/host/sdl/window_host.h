@@ -17,7 +17,7 @@
 #include "host/sdl/page_painter.h"
 #include "host/sdl/window_geometry.h"
 #include "host/sound_log.h"
-#include "presentation/machine.h"
+#include "machine/machine.h"
 
 namespace keth {
 

@@ -1,0 +1,27 @@
+// The keyboard buffer of the machine: the host pushes key texts as keys are typed (at the
+// latest when ReadKey is called), and ReadKey takes them out in order without ever waiting.
+#include <utility>
+
+#include "machine/machine.h"
+
+namespace keth {
+
+std::string Machine::ReadKey() {
+  host_.DeliverArrivedKeys(*this);
+  if (keys_.empty()) {
+    // No key: the host presents the screen, gathers input and paces the caller's loop.
+    // A key it pushes now is returned by the next call.
+    host_.Idle(*this);
+    return "";
+  }
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  host_.KeyTaken(*this);
+  return key;
+}
+
+void Machine::PushKey(std::string key) {
+  keys_.push_back(std::move(key));
+}
+
+}  // namespace keth

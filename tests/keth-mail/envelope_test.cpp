@@ -1,0 +1,196 @@
+// The travelling message: what it says to a person, that it reads back to the same
+// envelope and game text, and what makes a text no game message.
+#include "message/envelope.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "message/game_block.h"
+#include "message/message_body.h"
+#include "support/message_examples.h"
+#include "support/padded_text.h"
+
+namespace keth::mail {
+namespace {
+
+Envelope ExampleEnvelope(const std::string& text = test::WorkedExampleText()) {
+  Envelope envelope;
+  envelope.from = {"ALPHA", "alpha@shared.invalid"};
+  envelope.to = {"BRAVO", "bravo@shared.invalid"};
+  envelope.date = "Sat, 07 Mar 2026 14:05:33 +0000";
+  envelope.messageId = "<keth.1@keth-mail.invalid>";
+  envelope.inReplyTo = "<keth.0@keth-mail.invalid>";
+  envelope.gameText = text;
+  return envelope;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& wanted) {
+  for (const std::string& line : Lines(text)) {
+    if (line == wanted) return true;
+  }
+  return false;
+}
+
+TEST(Envelope, ReadsBackToTheSameFieldsAndText) {
+  const std::string message = ComposeMessage(ExampleEnvelope());
+  const ParsedMessage parsed = ParseMessage(message);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(parsed.damage, "");
+  EXPECT_EQ(parsed.envelope.from.player, "ALPHA");
+  EXPECT_EQ(parsed.envelope.from.mailbox, "alpha@shared.invalid");
+  EXPECT_EQ(parsed.envelope.to.player, "BRAVO");
+  EXPECT_EQ(parsed.envelope.to.mailbox, "bravo@shared.invalid");
+  EXPECT_EQ(parsed.envelope.date, "Sat, 07 Mar 2026 14:05:33 +0000");
+  EXPECT_EQ(parsed.envelope.messageId, "<keth.1@keth-mail.invalid>");
+  EXPECT_EQ(parsed.envelope.inReplyTo, "<keth.0@keth-mail.invalid>");
+  EXPECT_EQ(parsed.envelope.gameText, test::WorkedExampleText());
+  EXPECT_EQ(parsed.gameHeader, "07-03-94 14.05.33.12");
+  EXPECT_EQ(parsed.headers.at("subject"), "Draughts: ALPHA v BRAVO, move 1, BRAVO to move");
+  EXPECT_EQ(parsed.headers.at("x-keth-move"), "1");
+  EXPECT_EQ(parsed.headers.at("x-keth-status"), "P");
+}
+
+TEST(Envelope, HasOnlyShort7BitLinesAndSurvivesCarriageReturns) {
+  MessageParts parts = test::WorkedExampleParts();
+  parts.names = {"", "ALEXANDRA VON HOHENBERG X", "BARTHOLOMEW MONTGOMERY XI"};
+  parts.sender = parts.names[1];
+  const std::string text = BuildMessageText(parts);
+  Envelope envelope = ExampleEnvelope(text);
+  envelope.from.player = parts.names[1];
+  envelope.to.player = parts.names[2];
+  const std::string message = ComposeMessage(envelope);
+  for (const std::string& line : Lines(message)) {
+    EXPECT_LE(line.size(), 76u) << line;
+    for (char c : line) EXPECT_TRUE(c >= 32 && c <= 126) << line;
+  }
+  std::string crlf;
+  for (const std::string& line : Lines(message)) crlf += line + "\r\n";
+  const ParsedMessage parsed = ParseMessage(crlf);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(parsed.envelope.gameText, text);
+  EXPECT_EQ(parsed.envelope.to.player, "BARTHOLOMEW MONTGOMERY XI");
+  EXPECT_EQ(parsed.headers.at("subject"),
+            "Draughts: ALEXANDRA VON HOHENBERG X v BARTHOLOMEW MONTGOMERY XI, move 1, "
+            "BARTHOLOMEW MONTGOMERY XI to move");
+}
+
+// A peer's status line (or counter) may be one long word: its header line is cut to 76
+// characters as well. Before, the first line of such a header ran to 90.
+TEST(Envelope, AHeaderOfOneLongWordStaysWithinTheLine) {
+  std::vector<std::string> lines = test::WorkedExampleLines();
+  lines[5] = std::string(200, 'Q');  // the status
+  lines[4] = std::string(100, '7');  // the counter
+  const std::string message = ComposeMessage(ExampleEnvelope(JoinMessageLines(lines)));
+  for (const std::string& line : Lines(message)) EXPECT_LE(line.size(), 76u) << line;
+  EXPECT_TRUE(HasLine(message, "X-Keth-Status: " + std::string(61, 'Q'))) << message;
+  const ParsedMessage parsed = ParseMessage(message);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(parsed.envelope.gameText, JoinMessageLines(lines));
+}
+
+// A peer's player name may be longer than a name field: the board's legend naming it is
+// wrapped. Before, its line ran to 126 characters.
+TEST(Envelope, ALegendNamingAnOverlongPlayerIsWrapped) {
+  std::vector<std::string> lines = test::WorkedExampleLines();
+  lines[16] = "BRAVO" + std::string(100, 'X');  // player two
+  const std::string message = ComposeMessage(ExampleEnvelope(JoinMessageLines(lines)));
+  for (const std::string& line : Lines(message)) EXPECT_LE(line.size(), 76u) << line;
+  EXPECT_TRUE(ParseMessage(message).ok());
+}
+
+// A peer's move counter shown in the body may wrap into a line like the block's begin
+// line: the block that counts is the last one. Before, the body's line was taken for it
+// and the message was refused.
+TEST(Envelope, ABodyLineLikeTheBlocksBeginLineIsPassedOver) {
+  std::vector<std::string> lines = test::WorkedExampleLines();
+  lines[4] = std::string(72, 'N') + " -----BEGIN KETH GAME MESSAGE----- " + std::string(72, 'N');
+  lines[5] = "M";
+  const std::string message = ComposeMessage(ExampleEnvelope(JoinMessageLines(lines)));
+  int beginLines = 0;
+  for (const std::string& line : Lines(message)) beginLines += line == kBlockBegin;
+  ASSERT_EQ(beginLines, 2) << message;  // the body's and the block's
+  const ParsedMessage parsed = ParseMessage(message);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(parsed.damage, "");
+  EXPECT_EQ(parsed.envelope.gameText, JoinMessageLines(lines));
+}
+
+TEST(Envelope, BodyShowsTheBoardFromTheReceiversSideAndTheNotesForThem) {
+  MessageParts parts = test::WorkedExampleParts();
+  parts.noteLines[0] = test::Padded("GOOD LUCK", 60);
+  parts.noteLines[3] = test::Padded("YOUR MOVE, BRAVO", 60);
+  const std::string message = ComposeMessage(ExampleEnvelope(BuildMessageText(parts)));
+  EXPECT_TRUE(
+      HasLine(message, "ALPHA has made move 1 of the game ALPHA v BRAVO. It is BRAVO's turn."));
+  EXPECT_TRUE(HasLine(message, "    H G F E D C B A"));     // BRAVO reads the columns H to A
+  EXPECT_TRUE(HasLine(message, " 1    x   x   x   x  1"));  // ALPHA's back row at the top
+  EXPECT_TRUE(HasLine(message, " 4  .   .   .   x    4"));  // the man that moved to B4
+  EXPECT_TRUE(HasLine(message, " 8  o   o   o   o    8"));  // BRAVO's back row at the bottom
+  EXPECT_TRUE(HasLine(message, "ALPHA's last hop: A3 to B4."));
+  EXPECT_TRUE(HasLine(message, "  GOOD LUCK"));
+  EXPECT_TRUE(HasLine(message, "  YOUR MOVE, BRAVO"));
+}
+
+TEST(Envelope, SubjectOfAResultNamesTheEnd) {
+  MessageParts parts = test::WorkedExampleParts();
+  parts.status = "R";
+  const MessageFacts resigned = ReadMessageFacts(BuildMessageText(parts));
+  EXPECT_EQ(SubjectOf(resigned, ExampleEnvelope()),
+            "Draughts: ALPHA v BRAVO, move 1, ALPHA has resigned");
+  for (int row = 1; row <= 8; ++row) {
+    for (char& c : parts.pieces[row]) c = c == '1' ? ' ' : c;
+  }
+  const MessageFacts won = ReadMessageFacts(BuildMessageText(parts));
+  EXPECT_EQ(SubjectOf(won, ExampleEnvelope()), "Draughts: ALPHA v BRAVO, move 1, ALPHA has won");
+}
+
+struct NotAGameMessage {
+  const char* name;
+  std::string text;
+  std::string error;
+};
+
+class EnvelopeRefusal : public ::testing::TestWithParam<NotAGameMessage> {};
+
+TEST_P(EnvelopeRefusal, SaysWhyTheTextIsNoGameMessage) {
+  EXPECT_EQ(ParseMessage(GetParam().text).error, GetParam().error);
+}
+
+std::string Without(const std::string& message, const std::string& header) {
+  std::string kept;
+  for (const std::string& line : Lines(message)) {
+    if (line.rfind(header + ":", 0) != 0) kept += line + "\n";
+  }
+  return kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EnvelopeRefusal,
+    ::testing::Values(
+        NotAGameMessage{"PlainMail", "From: a@b\nSubject: lunch\n\nSee you.\n",
+                        "it is not a game message (it has no X-Keth-Game header)"},
+        NotAGameMessage{"NoBlock", "X-Keth-Game: 07-03-94 14.05.33.12\nMessage-ID: <a>\n\nHello\n",
+                        "it holds no game message block: it was cut or is no game message"},
+        NotAGameMessage{"NoMessageId", Without(ComposeMessage(ExampleEnvelope()), "Message-ID"),
+                        "it has no Message-ID header"},
+        NotAGameMessage{"CutInTheBlock", ComposeMessage(ExampleEnvelope()).substr(0, 2000),
+                        "the message is cut: its game message block has no end"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Envelope, NewMessageIdsDiffer) {
+  EXPECT_NE(NewMessageId(0), NewMessageId(0));
+  EXPECT_EQ(NewMessageId(0).rfind("<keth.19700101T000000.", 0), 0u);
+}
+
+}  // namespace
+}  // namespace keth::mail

@@ -1,0 +1,44 @@
+// Listing a game's messages in order and naming the move of each through the move check.
+#include "games/game_record.h"
+
+#include "check/move_check.h"
+#include "message/envelope.h"
+#include "message/game_facts.h"
+
+namespace keth::mail {
+
+std::vector<GameMessage> GameMessages(const ArchivedGame& game,
+                                      const std::vector<OutboxEntry>& outbox) {
+  std::vector<GameMessage> messages;
+  for (const ArchiveEntry& entry : game.entries) {
+    if (entry.direction == Direction::Shown) continue;
+    const ParsedMessage parsed = ParseMessage(entry.message);
+    messages.push_back({DirectionName(entry.direction), entry.number, entry.time,
+                        parsed.envelope.from.player, parsed.envelope.gameText});
+  }
+  for (const OutboxEntry& entry : outbox) {
+    if (entry.game != game.key) continue;
+    const ParsedMessage parsed = ParseMessage(entry.message);
+    messages.push_back(
+        {"outbox", 0, entry.queued, parsed.envelope.from.player, parsed.envelope.gameText});
+  }
+  return messages;
+}
+
+std::string MoveText(const std::optional<std::string>& before, const GameMessage& message) {
+  const std::string receiver = OpponentOf(ReadMessageFacts(message.text), message.sender);
+  const MoveCheckResult check = CheckReceivedMove(before, message.text, receiver);
+  if (!check.ok || !check.move) return "";
+  if (check.move->kind == MoveKind::Resignation && check.move->text.empty()) return "resigns";
+  if (check.move->kind == MoveKind::Resignation) return check.move->text + ", resigns";
+  return check.move->text;
+}
+
+std::vector<PdnMessage> PdnMessages(const std::vector<GameMessage>& messages) {
+  std::vector<PdnMessage> kept;
+  for (const GameMessage& message : messages)
+    kept.push_back({message.text, message.where != "received", message.time});
+  return kept;
+}
+
+}  // namespace keth::mail

@@ -1,0 +1,26 @@
+// What a travelling message says of itself besides its body: who sends it to whom, its
+// date, its identifiers and the game message text it carries; envelope and body share it.
+#pragma once
+
+#include <string>
+
+namespace keth::mail {
+
+// Who sends or receives: the player's name as the game knows it, and the mailbox on the
+// transport ("bravo@shared.invalid", "bravo@example.org").
+struct Party {
+  std::string player;
+  std::string mailbox;
+};
+
+struct Envelope {
+  Party from, to;
+  std::string date;       // as in the Date header
+  std::string messageId;  // "<...>"
+  std::string inReplyTo;  // "<...>", "" for the first message of a game
+  std::string gameText;   // the game message text, exact
+};
+
+inline constexpr const char* kEnvelopeFormat = "1";
+
+}  // namespace keth::mail
