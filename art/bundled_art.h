@@ -3,17 +3,11 @@
 // time from the pictures in art/.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <span>
 
-namespace keth {
+#include "station/default_drive.h"
 
-struct BundledFile {
-  const char* path;  // inside the drive folder, '/' between components
-  const std::uint8_t* data;
-  std::size_t size;
-};
+namespace keth {
 
 std::span<const BundledFile> BundledFiles();
 

@@ -17,14 +17,14 @@
 #include "game/game.h"
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "machine/quiet_host.h"
 #include "players/config_records.h"
-#include "quiet_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using keth::bench::QuietHost;
+using keth::QuietHost;
 
 // A drive whose configuration file holds a station's six records and then zero records
 // up to `records` in all: a sparse file, which takes no room on the disk.

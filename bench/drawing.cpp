@@ -8,11 +8,11 @@
 #include "machine/host.h"
 #include "machine/image_block.h"
 #include "machine/machine.h"
-#include "quiet_host.h"
+#include "machine/quiet_host.h"
 
 namespace {
 
-using keth::bench::QuietHost;
+using keth::QuietHost;
 
 struct Bench {
   QuietHost host;

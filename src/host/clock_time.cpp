@@ -29,18 +29,6 @@ bool TwoDigits(const std::string& text, std::size_t at, int& value) {
 
 }  // namespace
 
-LocalTime RealLocalTime() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm parts{};
-  localtime_r(&seconds, &parts);
-  const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
-  double fraction = std::chrono::duration<double>(sinceSecond).count();
-  if (fraction < 0.0 || fraction >= 1.0) fraction = 0.0;
-  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                   parts.tm_min,         parts.tm_sec,     fraction};
-}
-
 std::optional<LocalTime> ParseClock(const std::string& text) {
   // YYYY-MM-DD HH:MM:SS
   if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||

@@ -1,16 +1,14 @@
-// Local dates and times for the hosts: the real local time, a fixed start time given as
-// "YYYY-MM-DD HH:MM:SS", and a start time moved on by a number of seconds.
+// Local dates and times for the hosts: the real local time (machine/real_clock.h), a fixed
+// start time given as "YYYY-MM-DD HH:MM:SS", and a start time moved on by a number of seconds.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "machine/host.h"
+#include "machine/real_clock.h"
 
 namespace keth {
-
-// The real local time, with the fraction of the second.
-LocalTime RealLocalTime();
 
 // "YYYY-MM-DD HH:MM:SS" with a real date and a time of day; nothing otherwise.
 std::optional<LocalTime> ParseClock(const std::string& text);

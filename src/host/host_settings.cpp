@@ -6,7 +6,7 @@
 
 #include "host/clock_time.h"
 #include "host/program_host.h"
-#include "station/default_drive.h"
+#include "station/drive_choice.h"
 
 namespace keth {
 
@@ -59,22 +59,16 @@ HostSettings ReadHostSettings(const Environment& environment) {
   return settings;
 }
 
-fs::path PrepareDrive(const HostSettings& settings) {
-  std::error_code ec;
-  if (settings.drive) {
-    const fs::path drive = fs::absolute(*settings.drive, ec);
-    if (ec || !fs::is_directory(drive, ec)) {
-      throw HostStartError("KETH_DRIVE names " + settings.drive->string() +
-                           ", which is not an existing folder");
-    }
-    return drive;
-  }
-  const fs::path drive = DefaultDriveFolder();
+fs::path PrepareDrive(const HostSettings& settings, std::span<const BundledFile> files) {
+  std::optional<std::string> given;
+  if (settings.drive) given = settings.drive->string();
   std::string error;
-  if (!FillDefaultDrive(drive, &error)) {
-    throw HostStartError("cannot prepare the drive folder " + drive.string() + ": " + error);
-  }
-  return drive;
+  const std::optional<fs::path> drive = ChooseDrive(std::nullopt, given, files, error);
+  if (!drive) throw HostStartError(error);
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(*drive, ec);
+  if (ec) throw HostStartError("the drive folder " + drive->string() + ": " + ec.message());
+  return absolute;
 }
 
 }  // namespace keth

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "machine/host.h"
+#include "station/default_drive.h"
 
 namespace keth {
 
@@ -31,8 +33,11 @@ Environment ProcessEnvironment();
 // Reads the settings; throws HostStartError naming the variable that is wrong.
 HostSettings ReadHostSettings(const Environment& environment);
 
-// The drive folder: KETH_DRIVE, which must be an existing folder, or the default folder,
-// created and filled with the bundled artwork. Throws HostStartError.
-std::filesystem::path PrepareDrive(const HostSettings& settings);
+// The drive folder as every program chooses it (station/drive_choice.h): KETH_DRIVE, a
+// folder that is missing or empty being made and filled with `files` first, or the
+// default folder, which gets whatever of `files` it lacks. Returned as an absolute path.
+// Throws HostStartError.
+std::filesystem::path PrepareDrive(const HostSettings& settings,
+                                   std::span<const BundledFile> files);
 
 }  // namespace keth

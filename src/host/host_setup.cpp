@@ -106,13 +106,13 @@ std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings) {
   return std::make_unique<WindowHost>(std::move(script), std::move(log));
 }
 
-int RunProgram(const std::string& commandLine) {
+int RunProgram(const std::string& commandLine, std::span<const BundledFile> files) {
   HostSettings settings;
   std::filesystem::path drive;
   std::unique_ptr<ProgramHost> host;
   try {
     settings = ReadHostSettings(ProcessEnvironment());
-    drive = PrepareDrive(settings);
+    drive = PrepareDrive(settings, files);
     host = MakeHost(settings);
   } catch (const HostStartError& e) {
     std::cerr << "keth: " << e.what() << "\n";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ std::vector<ScriptItem> LoadKeyScript(const std::filesystem::path& path);
 // The host the settings ask for. Throws HostStartError.
 std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings);
 
-// Runs the whole program with this command line and returns the exit status.
-int RunProgram(const std::string& commandLine);
+// Runs the whole program with this command line and returns the exit status; `files`
+// (the bundled artwork) fill a new drive folder.
+int RunProgram(const std::string& commandLine, std::span<const BundledFile> files);
 
 }  // namespace keth

@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/platform_error.h"
 #include "machine/texts.h"
+#include "station/drive_lookup.h"
 
 namespace keth {
 
@@ -29,12 +30,6 @@ constexpr int kMaxRecordLength = 32767;
 
 [[noreturn]] void FailWith(int error, const std::string& dosPath, const fs::path& hostPath) {
   throw PlatformError(HostErrorText(error), dosPath, hostPath.string());
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return CapitalLetter(x) == CapitalLetter(y);
-         });
 }
 
 // The components of a DOS path: drive letter dropped, "\" and "/" both separators, "."
@@ -65,19 +60,6 @@ std::vector<std::string> SplitDosPath(const std::string& dosPath) {
   }
   finish();
   return parts;
-}
-
-// The entry of `folder` named `name` in any case: the exact spelling first, else the
-// first case-insensitive match in name order.
-std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(folder / name, ec))) return folder / name;
-  std::optional<fs::path> best;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path entry = it->path();
-    if (SameName(entry.filename().string(), name) && (!best || entry < *best)) best = entry;
-  }
-  return best;
 }
 
 bool IsDirectory(const fs::path& path) {

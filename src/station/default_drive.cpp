@@ -10,32 +10,12 @@
 #include <cstring>
 #include <system_error>
 
-#include "bundled_art.h"
+#include "station/drive_lookup.h"
 
 namespace keth {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// The entry of `folder` named `name` in any case (the game matches names that way), or
-// folder / name when there is none.
-fs::path FindEntry(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(folder / name, ec)) return folder / name;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameNameIgnoringCase(it->path().filename().string(), name)) return it->path();
-  }
-  return folder / name;
-}
 
 struct Failure {
   std::string message;
@@ -46,7 +26,7 @@ struct Failure {
 fs::path MakeFolders(const fs::path& root, const fs::path& inside) {
   fs::path folder = root;
   for (const fs::path& part : inside.parent_path()) {
-    folder = FindEntry(folder, part.string());
+    folder = EntryOrNew(folder, part.string());
     std::error_code ec;
     if (!fs::is_directory(folder, ec) && !fs::create_directory(folder, ec) &&
         !fs::is_directory(folder)) {
@@ -85,7 +65,7 @@ void PlaceWithoutOverwriting(const fs::path& temp, const fs::path& target) {
 void WriteIfMissing(const fs::path& root, const BundledFile& file) {
   const fs::path inside = fs::path(file.path);
   const fs::path folder = MakeFolders(root, inside);
-  const fs::path target = FindEntry(folder, inside.filename().string());
+  const fs::path target = EntryOrNew(folder, inside.filename().string());
   std::error_code ec;
   if (fs::exists(target, ec) || fs::is_symlink(target, ec)) return;
   const fs::path temp =
@@ -105,7 +85,8 @@ std::filesystem::path DefaultDriveFolder() {
          "drive";
 }
 
-bool FillDefaultDrive(const std::filesystem::path& folder, std::string* error) {
+bool FillDefaultDrive(const std::filesystem::path& folder, std::span<const BundledFile> files,
+                      std::string* error) {
   try {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -113,7 +94,7 @@ bool FillDefaultDrive(const std::filesystem::path& folder, std::string* error) {
       throw Failure{"cannot make the drive folder " + folder.string() +
                     (ec ? ": " + ec.message() : "")};
     }
-    for (const BundledFile& file : BundledFiles()) WriteIfMissing(folder, file);
+    for (const BundledFile& file : files) WriteIfMissing(folder, file);
     return true;
   } catch (const Failure& failure) {
     if (error != nullptr) *error = failure.message;

@@ -2,6 +2,8 @@
 // the board picture leaves black every place the game prints or draws on, the markers
 // fill exactly their ring, the bubble is black where its texts go and opens to the tails,
 // the glyph letters fit their advance, and every portrait fits its place.
+#include "bundled_art.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -33,7 +35,7 @@ class BundledArt : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(FillDefaultDrive(t.drive, &error)) << error;
+    ASSERT_TRUE(FillDefaultDrive(t.drive, BundledFiles(), &error)) << error;
     LoadArtwork(t.game);
   }
   int Pixel(int x, int y) const { return t.machine.Pixel(x, y); }

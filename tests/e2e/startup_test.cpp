@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bundled_art.h"
 #include "e2e/e2e_support.h"
 
 namespace keth::e2e {
@@ -183,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
     BadStarts, HostStartTest,
     ::testing::Values(
         StartCase{"UnknownHost", {{"KETH_HOST", "bogus"}}, "KETH_HOST"},
-        StartCase{"MissingDrive", {{"KETH_DRIVE", "/nonexistent/drive"}}, "KETH_DRIVE"},
+        StartCase{
+            "DriveThatIsAFile", {{"KETH_DRIVE", "/dev/null"}}, "is not a folder (KETH_DRIVE)"},
+        StartCase{"DriveThatCannotBeMade",
+                  {{"KETH_DRIVE", "/dev/null/drive"}},
+                  "cannot make the station /dev/null/drive (KETH_DRIVE)"},
         StartCase{"BadClock", {{"KETH_CLOCK", "2026-02-30 10:00:00"}}, "KETH_CLOCK"},
         StartCase{"MissingKeyScript", {{"KETH_KEYS", "/nonexistent/keys.txt"}}, "KETH_KEYS"},
         StartCase{
@@ -205,6 +210,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "no X server answers at DISPLAY=:1999",
                   {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct NewDriveCase {
+  const char* name;
+  bool exists;  // the folder is there, empty, before the run
+};
+
+class NewDrive : public ::testing::TestWithParam<NewDriveCase> {};
+
+// A KETH_DRIVE folder that does not exist yet, or is empty, is made a new drive with the
+// bundled artwork, as the tools make a new station, and the game starts on it.
+TEST_P(NewDrive, IsFilledWithTheBundledArtworkAndTheGameStarts) {
+  Sandbox box;
+  const fs::path folder = box.Path("new") / "drive";
+  if (GetParam().exists) fs::create_directories(folder);
+  RunOptions options;
+  options.env = {{"KETH_DRIVE", folder.string()}};
+  const RunResult run = box.Run(options);
+  EXPECT_EQ(run.status, 3) << run.err;  // waits for the first name
+  ASSERT_TRUE(run.screen);
+  EXPECT_EQ(ScreenText(*run.screen, 23, 3, 15), "Player 1's Name");
+  for (const BundledFile& file : BundledFiles()) {
+    EXPECT_EQ(Sandbox::ReadBytes(folder / file.path),
+              std::string(reinterpret_cast<const char*>(file.data), file.size))
+        << file.path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, NewDrive,
+                         ::testing::Values(NewDriveCase{"Missing", false},
+                                           NewDriveCase{"Empty", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartupTest, FixedClockMakesRunsRepeatable) {
   Sandbox box;

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "bundled_art.h"
 #include "host/clock_time.h"
 #include "host/program_host.h"
 #include "support/case_name.h"
@@ -75,17 +76,41 @@ TEST(HostSettingsTest, EmptyValuesCountAsUnset) {
   EXPECT_FALSE(env("KETH_TEST_NEVER_SET"));
 }
 
-TEST(HostSettingsTest, GivenDriveMustBeAnExistingFolder) {
+std::string StartErrorOfDrive(const HostSettings& settings) {
+  try {
+    PrepareDrive(settings, BundledFiles());
+  } catch (const HostStartError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// The game chooses its drive as the tools do: a folder of its own is used as it is, a
+// missing or empty one is made a new drive filled with the bundled artwork, and a file,
+// or a folder that cannot be made, is refused naming KETH_DRIVE.
+TEST(HostSettingsTest, GivenDriveIsUsedMadeOrRefused) {
+  namespace fs = std::filesystem;
   const auto folder = test::MakeTempFolder();
   HostSettings s;
-  s.drive = folder;
-  EXPECT_EQ(PrepareDrive(s), folder);
-  s.drive = folder / "missing";
-  EXPECT_THROW(PrepareDrive(s), HostStartError);
+  fs::create_directory(folder / "own");
+  std::ofstream(folder / "own" / "MINE.DAT") << "x";
+  s.drive = folder / "own";
+  EXPECT_EQ(PrepareDrive(s, BundledFiles()), folder / "own");
+  EXPECT_FALSE(fs::exists(folder / "own" / "BOARD.001"));
+  fs::create_directory(folder / "empty");
+  for (const char* name : {"missing", "empty"}) {
+    s.drive = folder / name;
+    EXPECT_EQ(PrepareDrive(s, BundledFiles()), folder / name);
+    EXPECT_TRUE(fs::is_regular_file(folder / name / "BOARD.001")) << name;
+    EXPECT_TRUE(fs::is_regular_file(folder / name / "KETH" / "KETH-CFG.DAT")) << name;
+  }
   std::ofstream(folder / "file") << "x";
   s.drive = folder / "file";
-  EXPECT_THROW(PrepareDrive(s), HostStartError);
-  std::filesystem::remove_all(folder);
+  EXPECT_NE(StartErrorOfDrive(s).find("is not a folder (KETH_DRIVE)"), std::string::npos);
+  s.drive = folder / "file" / "drive";
+  EXPECT_NE(StartErrorOfDrive(s).find("(KETH_DRIVE)"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder / "file" / "drive"));
+  fs::remove_all(folder);
 }
 
 TEST(HostSettingsTest, RelativeDriveIsTakenFromTheCurrentDirectory) {
@@ -95,7 +120,7 @@ TEST(HostSettingsTest, RelativeDriveIsTakenFromTheCurrentDirectory) {
   std::filesystem::current_path(folder);
   HostSettings s;
   s.drive = "drv";
-  const auto drive = PrepareDrive(s);
+  const auto drive = PrepareDrive(s, BundledFiles());
   std::filesystem::current_path(before);
   EXPECT_TRUE(drive.is_absolute());
   EXPECT_TRUE(std::filesystem::equivalent(drive, folder / "drv"));

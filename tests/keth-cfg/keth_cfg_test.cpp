@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bundled_art.h"
 #include "cfg_commands.h"
 #include "cfg_station.h"
 #include "e2e/e2e_support.h"
@@ -385,7 +386,7 @@ TEST_P(NewStation, IsMadeAndFilledAsTheDefaultDrive) {
   EXPECT_NE(run.err.find("new station"), std::string::npos) << run.err;
   const fs::path reference = box.root() / "reference";
   std::string error;
-  ASSERT_TRUE(FillDefaultDrive(reference, &error)) << error;
+  ASSERT_TRUE(FillDefaultDrive(reference, BundledFiles(), &error)) << error;
   std::size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(reference)) {
     if (!entry.is_regular_file()) continue;

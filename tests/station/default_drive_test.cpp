@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bundled_art.h"
 #include "machine/texts.h"
 #include "support/drive_files.h"
 
@@ -28,7 +29,7 @@ std::string Text(const fs::path& path) {
 TEST(DefaultDrive, FillsAnEmptyFolder) {
   TempFolder folder;
   std::string error;
-  ASSERT_TRUE(FillDefaultDrive(folder / "drive", &error)) << error;
+  ASSERT_TRUE(FillDefaultDrive(folder / "drive", BundledFiles(), &error)) << error;
   const fs::path drive = folder / "drive";
   for (const char* name : {"BOARD.001", "BOARD.002", "BOARD.003", "BOARD.004", "BUBBLE.001",
                            "BUBBLE.002", "BUBBLE.003", "BUBBLE.004", "KETH/CHARS.SET",
@@ -58,7 +59,7 @@ TEST(DefaultDrive, FillsAnEmptyFolder) {
 TEST(DefaultDrive, SampleConfigurationPointsAtThePortraits) {
   TempFolder folder;
   std::string error;
-  ASSERT_TRUE(FillDefaultDrive(folder.path(), &error)) << error;
+  ASSERT_TRUE(FillDefaultDrive(folder.path(), BundledFiles(), &error)) << error;
   const std::string config = Text(folder / "KETH/KETH-CFG.DAT");
   ASSERT_EQ(config.size() % 80, 0u);
   ASSERT_GE(config.size(), 5u * 80);
@@ -83,7 +84,7 @@ TEST(DefaultDrive, NeverReplacesAFileThatIsThere) {
   std::ofstream(folder / "bubble.002") << "my own bubble";
   std::ofstream(folder / "keth/keth-cfg.dat") << "my own configuration";
   std::string error;
-  ASSERT_TRUE(FillDefaultDrive(folder.path(), &error)) << error;
+  ASSERT_TRUE(FillDefaultDrive(folder.path(), BundledFiles(), &error)) << error;
   EXPECT_EQ(Text(folder / "BOARD.001"), "my own board");
   EXPECT_EQ(Text(folder / "bubble.002"), "my own bubble");
   EXPECT_EQ(Text(folder / "keth/keth-cfg.dat"), "my own configuration");
@@ -96,10 +97,10 @@ TEST(DefaultDrive, NeverReplacesAFileThatIsThere) {
 TEST(DefaultDrive, FillingAgainChangesNothing) {
   TempFolder folder;
   std::string error;
-  ASSERT_TRUE(FillDefaultDrive(folder.path(), &error)) << error;
+  ASSERT_TRUE(FillDefaultDrive(folder.path(), BundledFiles(), &error)) << error;
   const std::vector<std::string> first = FilesUnder(folder.path());
   std::ofstream(folder / "KETH/FACES/HUGO.FCE", std::ios::trunc) << "edited";
-  ASSERT_TRUE(FillDefaultDrive(folder.path(), &error)) << error;
+  ASSERT_TRUE(FillDefaultDrive(folder.path(), BundledFiles(), &error)) << error;
   EXPECT_EQ(FilesUnder(folder.path()), first);
   EXPECT_EQ(Text(folder / "KETH/FACES/HUGO.FCE"), "edited");
 }
@@ -107,10 +108,10 @@ TEST(DefaultDrive, FillingAgainChangesNothing) {
 TEST(DefaultDrive, MissingFilesAreAddedBack) {
   TempFolder folder;
   std::string error;
-  ASSERT_TRUE(FillDefaultDrive(folder.path(), &error)) << error;
+  ASSERT_TRUE(FillDefaultDrive(folder.path(), BundledFiles(), &error)) << error;
   const std::vector<std::uint8_t> glyphs = ReadBytes(folder / "KETH/CHARS.SET");
   fs::remove(folder / "KETH/CHARS.SET");
-  ASSERT_TRUE(FillDefaultDrive(folder.path(), &error)) << error;
+  ASSERT_TRUE(FillDefaultDrive(folder.path(), BundledFiles(), &error)) << error;
   EXPECT_EQ(ReadBytes(folder / "KETH/CHARS.SET"), glyphs);
 }
 
@@ -118,13 +119,13 @@ TEST(DefaultDrive, ReportsAFolderItCannotMake) {
   TempFolder folder;
   std::ofstream(folder / "plain-file") << "x";
   std::string error;
-  EXPECT_FALSE(FillDefaultDrive(folder / "plain-file" / "drive", &error));
+  EXPECT_FALSE(FillDefaultDrive(folder / "plain-file" / "drive", BundledFiles(), &error));
   EXPECT_FALSE(error.empty());
   // A file where the KETH folder should be.
   fs::create_directories(folder / "drive");
   std::ofstream(folder / "drive" / "KETH") << "in the way";
   error.clear();
-  EXPECT_FALSE(FillDefaultDrive(folder / "drive", &error));
+  EXPECT_FALSE(FillDefaultDrive(folder / "drive", BundledFiles(), &error));
   EXPECT_NE(error.find("KETH"), std::string::npos) << error;
   EXPECT_EQ(Text(folder / "drive" / "KETH"), "in the way");
 }

@@ -9,22 +9,13 @@
 #include <fstream>
 #include <system_error>
 
-#include "machine/host.h"
 #include "machine/machine.h"
 #include "machine/platform_error.h"
+#include "machine/quiet_host.h"
 #include "png/png_io.h"
 
 namespace keth::art {
 namespace {
-
-// The tool never waits for keys or plays sound; the machine only loads files.
-class FileOnlyHost : public Host {
- public:
-  void Idle(Machine&) override {}
-  void Pause(Machine&) override {}
-  void StopSound(Machine&) override {}
-  LocalTime Now() const override { return {}; }
-};
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path& path) {
   std::filesystem::path temp = path;
@@ -119,7 +110,7 @@ std::vector<std::uint8_t> ReadImageFileData(const std::filesystem::path& path,
   if (name.find_first_of("\\:") != std::string::npos) {
     throw ArtError("file names with a backslash or colon cannot be read as the game reads them");
   }
-  FileOnlyHost host;
+  QuietHost host;
   Machine machine(host, absolute.parent_path(), "");
   std::vector<std::uint8_t> block(blockBytes, 0);
   try {

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "about/program_info.h"
-#include "cfg_checks.h"
 #include "game/game.h"
 #include "machine/texts.h"
+#include "players/config_checks.h"
 #include "players/config_file.h"
 #include "players/config_records.h"
 

@@ -4,11 +4,11 @@
 
 #include <ctime>
 
-#include "cfg_checks.h"
 #include "games/game_state.h"
 #include "message/envelope.h"
 #include "message/game_facts.h"
 #include "message/message_body.h"
+#include "players/config_checks.h"
 #include "transport/transport_kinds.h"
 
 namespace keth::mail {

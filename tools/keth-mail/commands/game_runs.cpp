@@ -3,7 +3,6 @@
 // into the outbox and out.
 #include <ctime>
 
-#include "cfg_checks.h"
 #include "check/arrival_check.h"
 #include "commands/delivery.h"
 #include "commands/game_commands.h"
@@ -13,6 +12,7 @@
 #include "games/game_state.h"
 #include "machine/texts.h"
 #include "message/message_body.h"
+#include "players/config_checks.h"
 #include "store/safe_files.h"
 
 namespace keth::mail {

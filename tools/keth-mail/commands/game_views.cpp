@@ -2,7 +2,6 @@
 // messages and board, and exporting games.
 #include <algorithm>
 
-#include "cfg_checks.h"
 #include "check/arrival_check.h"
 #include "check/move_check.h"
 #include "commands/collect.h"
@@ -13,6 +12,7 @@
 #include "message/message_body.h"
 #include "message/received_message.h"
 #include "message/text_board.h"
+#include "players/config_checks.h"
 #include "store/safe_files.h"
 
 namespace keth::mail {

@@ -6,10 +6,11 @@
 #include <map>
 
 #include "about/program_info.h"
-#include "cfg_checks.h"
 #include "commands/game_commands.h"
 #include "commands/setup_commands.h"
 #include "machine/platform_error.h"
+#include "players/config_checks.h"
+#include "station/drive_choice.h"
 #include "store/mail_context.h"
 #include "store/safe_files.h"
 #include "store/station_lock.h"
@@ -118,7 +119,7 @@ int RunMailTool(Args args, std::ostream& out, std::ostream& err) {
   return Guarded(
       [&] {
         std::string error;
-        const std::optional<std::string> option = cfg::TakeDriveOption(args, error);
+        const std::optional<std::string> option = TakeDriveOption(args, error);
         if (!error.empty()) throw cfg::Refusal{error};
         if (args.empty()) throw cfg::Refusal{"no command given (see keth-mail --help)"};
         if (args[0] == "--help" || args[0] == "-h") {

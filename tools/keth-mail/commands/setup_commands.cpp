@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "cfg_checks.h"
 #include "machine/platform_error.h"
 #include "machine/texts.h"
+#include "players/config_checks.h"
 #include "players/config_file.h"
 #include "players/config_records.h"
 #include "transport/mail_transport.h"

@@ -2,9 +2,11 @@
 // game's machine on it, and keth-mail's own folders and settings file.
 #include "store/mail_station.h"
 
+#include "bundled_art.h"
 #include "machine/platform_error.h"
 #include "machine/texts.h"
 #include "players/config_file.h"
+#include "station/drive_choice.h"
 #include "store/safe_files.h"
 
 namespace keth::mail {
@@ -15,12 +17,9 @@ namespace {
 
 fs::path KethFolderOf(const fs::path& drive) {
   std::string error;
-  if (!cfg::MakeKethFolder(drive, error)) throw StationError(error);
-  std::error_code ec;
-  for (fs::directory_iterator it(drive, ec), end; !ec && it != end; it.increment(ec)) {
-    if (Capitals(it->path().filename().string()) == "KETH" && it->is_directory()) return it->path();
-  }
-  return drive / "KETH";
+  const std::optional<fs::path> folder = KethFolder(drive, error);
+  if (!folder) throw StationError(error);
+  return *folder;
 }
 
 StationPaths PathsOf(const fs::path& drive) {
@@ -68,7 +67,7 @@ fs::path Station::KethFile(const std::string& name) const {
 fs::path ChooseStationDrive(const std::optional<std::string>& option, bool& made) {
   std::string error;
   const std::optional<fs::path> drive =
-      cfg::ChooseDrive(option, cfg::EnvironmentValue("KETH_DRIVE"), error, &made);
+      ChooseDrive(option, KethDriveVariable(), BundledFiles(), error, &made);
   if (!drive) throw StationError(error);
   return *drive;
 }

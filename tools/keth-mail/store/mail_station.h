@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "cfg_station.h"
 #include "game/game.h"
 #include "machine/machine.h"
+#include "machine/quiet_host.h"
 #include "store/settings.h"
 
 namespace keth::mail {
@@ -48,15 +48,15 @@ class Station {
 
  private:
   StationPaths paths_;
-  cfg::ToolHost host_;
+  QuietHost host_;
   Machine machine_;
   Game game_;
 };
 
-// The drive folder as keth-cfg chooses it: `option` (--drive), else KETH_DRIVE, else the
-// game's default folder; a new station (a folder that does not exist yet or is empty) is
-// made and filled with the game's bundled artwork first, and `made` is set. Throws
-// StationError.
+// The drive folder as every program chooses it (station/drive_choice.h): `option`
+// (--drive), else KETH_DRIVE, else the game's default folder; a new station (a folder that does not
+// exist yet or is empty) is made and filled with the game's bundled artwork first, and `made` is
+// set. Throws StationError.
 std::filesystem::path ChooseStationDrive(const std::optional<std::string>& option, bool& made);
 
 }  // namespace keth::mail

@@ -8,13 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "transport/transport.h"
-
 namespace keth::mail {
 
 // A settings file that cannot be read as such; the message names the line.
 struct SettingsError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// The settings of one named transport as the station's settings file holds them: its
+// name, its kind ("folder", "mail") and the kind's own keys and values.
+struct TransportSettings {
+  std::string name;
+  std::string kind;
+  std::map<std::string, std::string> values;
 };
 
 struct PlayerAddresses {

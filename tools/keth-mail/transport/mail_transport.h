@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/settings.h"
 #include "transport/mail_client.h"
 #include "transport/password_source.h"
 #include "transport/transport.h"

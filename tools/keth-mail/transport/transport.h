@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,14 +41,6 @@ class Transport {
   // Called once `arrival` is safely in the archive: takes it off the transport (removes the
   // file, moves the mail into the handled folder). Taking it off twice is harmless.
   virtual void Remove(const Arrival& arrival) = 0;
-};
-
-// The settings of one named transport as the station's settings file holds them: its
-// name, its kind ("folder", "mail") and the kind's own keys and values.
-struct TransportSettings {
-  std::string name;
-  std::string kind;
-  std::map<std::string, std::string> values;
 };
 
 // Every travelling message carries this header naming its game, so that a transport can

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cfg_checks.h"
+#include "players/config_checks.h"
 #include "transport/folder_transport.h"
 #include "transport/mail_transport.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/settings.h"
 #include "transport/transport.h"
 
 namespace keth::mail {

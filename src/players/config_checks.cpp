@@ -1,6 +1,6 @@
 // The value checks of the station tools and the look-ups of configuration records they
 // share, so that both tools refuse the same values with the same messages.
-#include "cfg_checks.h"
+#include "players/config_checks.h"
 
 #include "machine/texts.h"
 #include "players/config_records.h"
