@@ -7,6 +7,7 @@
 
 #include "board/board_drawing.h"
 #include "game/game.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 #include "machine/prompt_box.h"
 #include "machine/texts.h"
@@ -17,9 +18,6 @@ namespace keth {
 
 namespace {
 
-constexpr char kBackspace = 8;
-constexpr char kEnter = 13;
-constexpr char kEsc = 27;
 constexpr int kPromptColour = 14;
 constexpr int kTypedColour = 14;
 
@@ -205,7 +203,7 @@ void TakeTypedMove(Entry& e, std::string& key) {
   mv.ToRow = to.row;
   mv.ToCol = to.column;
   DrawCursor(e);
-  key = std::string(1, kEnter);
+  key = std::string(kEnterKey);
 }
 
 std::string PlayerName(const Game& game) {
@@ -307,7 +305,7 @@ After EnterKey(Entry& e) {
 // one test replaces the key by its answer for the tests after it.
 After OrdinaryKey(Entry& e, std::string key) {
   TypeCharacter(e, key);
-  if (key == std::string(1, kEsc)) {
+  if (key == kEscKey) {
     EraseCursor(e);
     key = AskKey(e.game, kResignQuestion, kPromptColour);
     e.game.move.ResignMark = "";
@@ -317,13 +315,13 @@ After OrdinaryKey(Entry& e, std::string key) {
     }
     DrawCursor(e);
   }
-  if (key == std::string(1, kBackspace) && !e.TypedMove.empty()) {
+  if (key == kBackspaceKey && !e.TypedMove.empty()) {
     e.TypedMove.pop_back();
     ShowTypedMove(e);
   }
   if (e.TypedMove.size() == 4) TakeTypedMove(e, key);
   if (key == " ") SpaceKey(e, key);
-  if (key == std::string(1, kEnter)) return EnterKey(e);
+  if (key == kEnterKey) return EnterKey(e);
   return After::NextPass;
 }
 

@@ -106,6 +106,15 @@ long DigitNumber(const std::string& line) {
   return number;
 }
 
+int SeatNamed(const std::array<std::string, 3>& players, const std::string& name) {
+  const std::string wanted = TrimRight(name);
+  int seat = 0;
+  for (int i = 1; i <= kPlayerSeats; ++i) {
+    if (TrimRight(players[i]) == wanted) seat = i;
+  }
+  return seat;
+}
+
 bool IsNoteSectionKey(const std::string& line) {
   return line.size() > 4 && line.compare(0, 4, "MESS") == 0;
 }

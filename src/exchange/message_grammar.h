@@ -28,6 +28,11 @@ std::string WithoutOuterBlanks(const std::string& text);
 inline constexpr long kDigitNumberCap = 1000000000L;
 long DigitNumber(const std::string& line);
 
+// The seat (1 or 2) of the player called `name` among `players` (indices 1 and 2),
+// trailing blanks ignored on both sides; the later seat when both carry the name, 0 for
+// neither. How the sender of a message and the local user are found among its players.
+int SeatNamed(const std::array<std::string, 3>& players, const std::string& name);
+
 // A line whose first four characters are "MESS" and which is longer than four characters.
 bool IsNoteSectionKey(const std::string& line);
 

@@ -11,6 +11,7 @@
 #include "flow/new_mail_game.h"
 #include "flow/startup.h"
 #include "game/game.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 #include "machine/pictures.h"
 #include "machine/prompt_box.h"
@@ -49,9 +50,8 @@ void FindPlayers(Game& game) {
 void IdentifyLocalUser(Game& game) {
   ReadLocalUserName(game);
   FlowState& flow = game.flow;
-  const std::string localUser = TrimRight(game.config.LocalUserName);
-  for (int i = 1; i <= 2; ++i) {
-    if (TrimRight(flow.PlayerNames[i]) == localUser) flow.CurrentPlayer = i;
+  if (const int seat = SeatNamed(flow.PlayerNames, game.config.LocalUserName)) {
+    flow.CurrentPlayer = seat;
   }
   game.mail.NamedPlayerCount = 0;
   for (int i = 1; i <= 2; ++i) {
@@ -94,8 +94,8 @@ void ShowNotes(Game& game) {
 bool WaitForEnterOrEsc(Machine& m) {
   for (;;) {
     const std::string key = m.ReadKey();
-    if (key == "\r") return true;
-    if (key == "\x1b") return false;
+    if (key == kEnterKey) return true;
+    if (key == kEscKey) return false;
   }
 }
 
@@ -183,12 +183,7 @@ Step RestoreMailGame(Game& game) {
 }
 
 int SenderSeat(const Game& game) {
-  const std::string sender = TrimRight(FieldText(game.mail.InRecord, kSenderName));
-  int seat = 0;
-  for (int i = 1; i <= 2; ++i) {
-    if (TrimRight(game.flow.PlayerNames[i]) == sender) seat = i;
-  }
-  return seat;
+  return SeatNamed(game.flow.PlayerNames, FieldText(game.mail.InRecord, kSenderName));
 }
 
 }  // namespace keth

@@ -6,6 +6,7 @@
 #include "exchange/message_grammar.h"
 #include "exchange/message_text.h"
 #include "game/game.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 #include "machine/texts.h"
 #include "players/config_file.h"
@@ -43,7 +44,7 @@ void ShowDuplicateWarning(Game& game) {
   PrintAt(m, 7, 11, 12, "         W A R N I N G         ");
   PrintAt(m, 9, 11, 14, "    Player Has Been Entered!   ");
   PrintAt(m, 11, 11, 14, "   Press <Enter> To Try Again  ");
-  while (m.ReadKey() != "\r") {
+  while (m.ReadKey() != kEnterKey) {
   }
 }
 
@@ -143,8 +144,8 @@ std::string SelectBbs(Game& game) {
   for (;;) {
     const std::string key = WaitForKey(m);
     if (PageListKey(d.paging, key, d.list.count, game.flow.keys)) DrawBbsPage(d);
-    if (key == "\r") result = d.list.entries[d.paging.entry()].line;
-    if (key == "\r" || key == "\x1b") break;
+    if (key == kEnterKey) result = d.list.entries[d.paging.entry()].line;
+    if (key == kEnterKey || key == kEscKey) break;
   }
   m.CopyPage(1, 0);
   return result;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 #include "machine/texts.h"
 
@@ -18,9 +19,6 @@ constexpr int kOverwriteColour = 14;
 constexpr int kInsertColour = 12;
 constexpr int kBlankCursorColour = 14;
 constexpr char kFullBlock = static_cast<char>(219);
-constexpr char kBackspace = 8;
-constexpr char kEnter = 13;
-constexpr char kEsc = 27;
 
 // The marks that may be typed besides letters, digits and the blank.
 constexpr std::string_view kTypableMarks = "!#~$%^&*()-=_+[]{};'@,./<>?|\\/";

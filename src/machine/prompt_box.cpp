@@ -3,6 +3,7 @@
 #include "machine/prompt_box.h"
 
 #include "game/game.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 #include "machine/texts.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::size_t kFirstLineLength = 49;
 constexpr std::size_t kEarliestBreak = 11;  // 1-based position of the leftmost blank used
-constexpr char kEsc = 27;
 
 std::string WaitForKey(Machine& m) {
   std::string key;
@@ -57,7 +57,7 @@ std::string AskKey(Game& game, const std::string& text, int colour) {
   m.PrintText(second);
   const std::string key = CapitalKey(WaitForKey(m));
   m.CopyPage(1, 0);
-  if (key == std::string(1, kEsc)) m.EndProgram();
+  if (key == kEscKey) m.EndProgram();
   return key;
 }
 

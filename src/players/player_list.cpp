@@ -3,6 +3,7 @@
 #include "players/player_list.h"
 
 #include "game/game.h"
+#include "machine/key_codes.h"
 #include "machine/line_editor.h"
 #include "machine/machine.h"
 #include "machine/texts.h"
@@ -150,8 +151,8 @@ bool HandlePlayerKey(PlayerDialog& d, const std::string& key, std::string& resul
     if (PageListKey(d.paging, key, d.list.count, d.game.flow.keys)) DrawPlayerPage(d);
     return false;
   }
-  if (key == "\r" || key == "\x1b") {
-    result = key == "\r" ? d.Highlighted().name : std::string();
+  if (key == kEnterKey || key == kEscKey) {
+    result = key == kEnterKey ? d.Highlighted().name : std::string();
     return true;
   }
   const bool named = d.Highlighted().name != kBlankName;

@@ -80,10 +80,7 @@ void CheckOneRecord(std::string before, const std::string& after) {
 }  // namespace
 }  // namespace keth::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
-  using namespace keth::fuzz;
-  Input in(data, size);
+void keth::fuzz::FuzzOne(Input& in) {
   const std::vector<std::string> args = Command(in);
   const std::string before = in.Rest().substr(0, 64 * kConfigRecordLength);
   Drive::Get().Write(kConfig, before);
@@ -101,5 +98,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string after = Drive::Get().Read(kConfig);
   if (status != 0) Check(after == before, "a refused command leaves the file as it was");
   CheckOneRecord(before, after);
-  return 0;
 }

@@ -39,17 +39,14 @@ void CheckComposed(const mail::Envelope& envelope) {
 }  // namespace
 }  // namespace keth::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
-  using namespace keth::fuzz;
-  Input in(data, size);
+void keth::fuzz::FuzzOne(Input& in) {
   if (in.Choice(2) == 0) {
     const mail::ParsedMessage parsed = mail::ParseMessage(in.Rest());
     if (parsed.ok()) {
       Check(!parsed.envelope.messageId.empty(), "a game message read has its identifier");
       if (parsed.damage.empty()) CheckComposed(parsed.envelope);
     }
-    return 0;
+    return;
   }
   mail::Envelope envelope;
   envelope.from = {in.Text(30), in.Text(40)};
@@ -59,5 +56,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   envelope.inReplyTo = in.Text(60);
   envelope.gameText = in.Rest().substr(0, 1500);
   CheckComposed(envelope);
-  return 0;
 }

@@ -68,10 +68,7 @@ void CheckOutbound(Game& game, Input& in) {
 }  // namespace
 }  // namespace keth::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
-  using namespace keth::fuzz;
-  Input in(data, size);
+void keth::fuzz::FuzzOne(Input& in) {
   const std::string tail = in.Text(255);  // choices for the new-game fields and the reply
   const std::string file = in.Rest().substr(0, 2 * kInRecordLength);
   Drive::Get().Write(kIn, file);
@@ -79,5 +76,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input choices(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size());
   CheckInbound(g.game, file, choices);
   CheckOutbound(g.game, choices);
-  return 0;
 }

@@ -54,10 +54,7 @@ void LookAtGlyphs(const std::vector<std::uint8_t>& data) {
 }  // namespace
 }  // namespace keth::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
-  using namespace keth::fuzz;
-  Input in(data, size);
+void keth::fuzz::FuzzOne(Input& in) {
   static const std::size_t capacities[] = {kScratchBlockBytes, kGlyphSheetBytes, 64};
   const std::size_t capacity = capacities[in.Choice(3)];
   const int x = (in.Byte() << 8 | in.Byte()) % 700 - 30;
@@ -67,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzGame g;
   g.machine.SetGraphicsMode();
   const std::vector<std::uint8_t> block = Load(g.machine, capacity);
-  if (block.empty()) return 0;
+  if (block.empty()) return;
   Put(g.machine, x, y, block);
   g.game.flow.GlyphSheet = block;
   DrawGlyphText(g.game, x, y, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -75,5 +72,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t announced =
       static_cast<unsigned char>(file[5]) | static_cast<unsigned char>(file[6]) << 8;
   LookAtGlyphs(std::vector<std::uint8_t>(block.begin(), block.begin() + announced));
-  return 0;
 }

@@ -6,15 +6,13 @@
 #include "fuzz_support.h"
 #include "host/key_script.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
-  using fuzz::Check;
-  const std::string text(reinterpret_cast<const char*>(data), size);
+void keth::fuzz::FuzzOne(Input& in) {
+  const std::string text = in.Rest();
   const KeyScript script = ParseKeyScript(text);
   if (script.error) {
     Check(script.error->line >= 1 && script.error->column >= 1, "a fault has a position");
     Check(!DescribeScriptError(*script.error).empty(), "a fault is described");
-    return 0;
+    return;
   }
   for (const ScriptItem& item : script.items) {
     switch (item.kind) {
@@ -32,5 +30,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
   }
-  return 0;
 }

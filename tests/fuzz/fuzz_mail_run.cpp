@@ -156,10 +156,7 @@ void CheckConfig(std::string before) {
 }  // namespace
 }  // namespace keth::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
-  using namespace keth::fuzz;
-  Input in(data, size);
+void keth::fuzz::FuzzOne(Input& in) {
   const std::uint8_t flags = in.Byte();
   const bool newGame = (flags & 1) != 0;
   const std::string keys = in.Text(80);
@@ -178,5 +175,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckOutbound();
   CheckInbound(inbound, newGame);
   CheckConfig(config);
-  return 0;
 }

@@ -129,10 +129,7 @@ void CheckReadsBack(const MessageParts& parts, const Reading& again) {
 }  // namespace
 }  // namespace keth::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
-  using namespace keth::fuzz;
-  Input in(data, size);
+void keth::fuzz::FuzzOne(Input& in) {
   const int seat = 1 + static_cast<int>(in.Choice(2));
   const std::string extras = in.Bytes(in.Choice(64) * 4);  // note lines and last move
   const std::string text = in.Rest().substr(0, 4096);
@@ -146,13 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "a reply ends with its STOP line");
   // Two-player games read back whole; names longer than a name field are cut when the
   // reply would not fit otherwise, as the writer says.
-  if (parts.namedPlayerCount != 2) return 0;
+  if (parts.namedPlayerCount != 2) return;
   MessageParts fitted = parts;
   fitted.header1.clear();
   fitted.header2.clear();
   if (JoinMessageLines(MessageLinesOf(fitted)).size() > static_cast<std::size_t>(kMessageTextWidth))
-    return 0;
+    return;
   const Reading again = Read(g.game, written);
   CheckReadsBack(parts, again);
-  return 0;
 }

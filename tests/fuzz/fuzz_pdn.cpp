@@ -9,16 +9,15 @@
 #include "fuzz_support.h"
 #include "games/pdn.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void keth::fuzz::FuzzOne(Input& in) {
   using namespace keth::mail;
-  using keth::fuzz::Check;
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text = in.Rest();
   std::string error;
   const std::optional<PdnGame> game = ReadPdn(text, error);
   Check(game.has_value() == error.empty(), "a game is read, or refused with a reason");
   if (std::getenv("KETH_FUZZ_TRACE") != nullptr)  // to see what seeds reach
     std::fprintf(stderr, "%s\n", game ? "read" : error.c_str());
-  if (!game) return 0;
+  if (!game) return;
   const std::string& result = game->result;
   Check(result == "1-0" || result == "0-1" || result == "1/2-1/2" || result == "*",
         "the result is one of PDN's four");
@@ -26,5 +25,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(move.squares.size() >= 2, "a move goes from a square to another");
     for (int square : move.squares) Check(square >= 1 && square <= 32, "squares are 1..32");
   }
-  return 0;
 }

@@ -8,25 +8,24 @@
 #include "fuzz_support.h"
 #include "png/png_io.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
-  using fuzz::Check;
+void keth::fuzz::FuzzOne(Input& in) {
   std::string error;
-  const std::optional<RgbaImage> png = ReadPngData(data, size, &error);
+  const std::string bytes = in.Rest();
+  const std::optional<RgbaImage> png =
+      ReadPngData(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &error);
   if (!png) {
     Check(!error.empty(), "a refused PNG says why");
-    return 0;
+    return;
   }
   Check(png->width >= 1 && png->height >= 1 && png->width <= 16384 && png->height <= 16384,
         "a picture read has a sane size");
   Check(png->rgba.size() == static_cast<std::size_t>(png->width) * png->height * 4,
         "four bytes a pixel");
-  if (png->width > 640 || png->height > 350) return 0;
+  if (png->width > 640 || png->height > 350) return;
   const IndexedImage indexed = art::QuantiseNearest(art::FromRgba(*png));
   try {
     const std::vector<std::uint8_t> file = art::PictureFile(indexed);
     Check(file.size() >= 7 && file[0] == kImageFileMark, "an image file starts with its mark");
   } catch (const art::ArtError&) {
   }
-  return 0;
 }

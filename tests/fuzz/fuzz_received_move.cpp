@@ -12,11 +12,8 @@
 #include "games/pdn.h"
 #include "message/received_message.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace keth;
+void keth::fuzz::FuzzOne(Input& in) {
   using namespace keth::mail;
-  using fuzz::Check;
-  fuzz::Input in(data, size);
   const std::uint8_t flags = in.Byte();
   const std::size_t sentLength = (in.Byte() << 8 | in.Byte()) % 1501;
   std::optional<std::string> sent;
@@ -40,11 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(result.ok == result.problems.empty(), "a check passes exactly when nothing is wrong");
   Check(!result.ok || result.move.has_value(), "a passed check names the move");
-  if (!result.ok || !sent) return 0;
+  if (!result.ok || !sent) return;
   const PdnExport out = ExportGamePdn({{*sent, true, ""}, {received, false, ""}});
-  if (!out.ok) return 0;
+  if (!out.ok) return;
   std::string error;
   const std::optional<PdnGame> read = ReadPdn(out.pdn, error);
   Check(read.has_value(), "the PDN the companion writes reads back");
-  return 0;
 }

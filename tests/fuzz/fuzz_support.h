@@ -78,6 +78,10 @@ class Input {
   std::size_t at_ = 0;
 };
 
+// The body of a fuzz target: what it does with one input. Every target defines it; the
+// entry point libFuzzer calls (entry_point.cpp) hands each input to it.
+void FuzzOne(Input& in);
+
 // One drive folder for the whole fuzzing process, removed when it ends. The targets
 // rewrite the files they need in it for every input.
 class Drive {

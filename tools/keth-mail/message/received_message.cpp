@@ -69,17 +69,13 @@ MessageFacts ReadMessageFacts(const std::string& text) {
 }
 
 int SeatOf(const MessageFacts& facts, const std::string& name) {
-  int seat = 0;
-  for (int s = 1; s <= 2; ++s) {
-    if (facts.players[s] == TrimRight(name)) seat = s;
-  }
-  return seat;
+  return SeatNamed(facts.players, name);
 }
 
 int SenderSeat(const MessageFacts& facts) {
-  const bool first = facts.players[1] == facts.senderName;
-  const bool second = facts.players[2] == facts.senderName;
-  if (first != second) return first ? 1 : 2;
+  // The game's own finding of the sender, where the names tell the two seats apart.
+  const int named = SeatNamed(facts.players, facts.senderName);
+  if (named != 0 && facts.players[1] != facts.players[2]) return named;
   const bool odd = DigitNumber(facts.moveCounter) % 2 == 1;
   const bool ended = facts.status == std::optional<std::string>("R");
   return odd != ended ? 1 : 2;

@@ -32,6 +32,17 @@ fs::path WriteTemporary(const fs::path& target, const std::string& bytes) {
     throw StationError("cannot write into " + folder.string() + ": " + ReasonOf(errno));
   }
   ::fchmod(fd, 0644);  // mkstemp makes the file for its owner alone
+  const int failure = WriteAllAndClose(fd, bytes);
+  if (failure != 0) {
+    ::unlink(name.c_str());
+    throw StationError("cannot write " + target.string() + ": " + ReasonOf(failure));
+  }
+  return name;
+}
+
+}  // namespace
+
+int WriteAllAndClose(int fd, const std::string& bytes) {
   std::size_t done = 0;
   int failure = 0;
   while (done < bytes.size() && failure == 0) {
@@ -41,14 +52,8 @@ fs::path WriteTemporary(const fs::path& target, const std::string& bytes) {
   }
   if (failure == 0 && ::fsync(fd) != 0) failure = errno;
   if (::close(fd) != 0 && failure == 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(name.c_str());
-    throw StationError("cannot write " + target.string() + ": " + ReasonOf(failure));
-  }
-  return name;
+  return failure;
 }
-
-}  // namespace
 
 std::string ReasonOf(int error) {
   switch (error) {

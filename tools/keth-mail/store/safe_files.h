@@ -19,6 +19,10 @@ struct StationError : std::runtime_error {
 // The reason of an errno in words a user can act on.
 std::string ReasonOf(int error);
 
+// Writes every byte to the open file `fd`, flushes it to the disk and closes it; the errno
+// of the first failure, 0 when all went well. The file is closed either way.
+int WriteAllAndClose(int fd, const std::string& bytes);
+
 // Writes `bytes` to a temporary file beside `target`, flushes it, renames it over
 // `target` and flushes the folder. On failure nothing changes and StationError is thrown.
 void WriteFileSafely(const std::filesystem::path& target, const std::string& bytes);

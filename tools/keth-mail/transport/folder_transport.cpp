@@ -59,15 +59,7 @@ std::string StampNow() {
 int WriteTemporary(const fs::path& temp, const std::string& message) {
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) return errno;
-  std::size_t done = 0;
-  int failure = 0;
-  while (done < message.size() && failure == 0) {
-    const ssize_t n = ::write(fd, message.data() + done, message.size() - done);
-    if (n < 0 && errno != EINTR) failure = errno;
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
-  if (failure == 0 && ::fsync(fd) != 0) failure = errno;
-  if (::close(fd) != 0 && failure == 0) failure = errno;
+  const int failure = WriteAllAndClose(fd, message);
   if (failure != 0) ::unlink(temp.c_str());
   return failure;
 }
