@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running, testing and packaging the game
-# need (clang and its libFuzzer runtime for the fuzz targets). Works as root or through sudo.
+# need (clang and its libFuzzer runtime for the fuzz targets; Xvfb, and libX11 and libXtst
+# that the window tests load to act as another X client). Works as root or through sudo.
 set -e
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -26,7 +27,7 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config \
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
-  libgtest-dev libbenchmark-dev xvfb xauth \
+  libgtest-dev libbenchmark-dev xvfb xauth libx11-6 libxtst6 \
   libcurl4-openssl-dev ca-certificates openssl \
   postfix dovecot-imapd dovecot-lmtpd \
   dpkg-dev lintian desktop-file-utils appstream groff-base man-db \

@@ -17,7 +17,7 @@
 #include "host/sound_log.h"
 #include "machine/machine.h"
 #include "support/test_host.h"
-#include "xvfb_support.h"
+#include "xvfb_start.h"
 
 namespace keth::test {
 

@@ -42,7 +42,8 @@ class OpeningTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(OpeningTest, OpensAtTheLargestFourThreeSizeOfTheScreen) {
   XvfbServer server(std::string(GetParam().screen) + "x24");
-  if (!server.Start()) GTEST_SKIP() << "no Xvfb to open a window on";
+  server.Start();
+  KETH_REQUIRE_XVFB(server);
   WindowHostRun run(server.display());
   run.Start();
   const PixelRect expected = GetParam().window;
@@ -99,7 +100,7 @@ class PictureSizeTest : public ::testing::TestWithParam<PixelSize> {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (!server_->Running()) GTEST_SKIP() << "no Xvfb to open a window on";
+    KETH_REQUIRE_XVFB(*server_);
     run_ = std::make_unique<WindowHostRun>(server_->display());
     run_->Start();
     SDL_SetWindowSize(run_->window(), GetParam().w, GetParam().h);
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, PictureSizeTest,
 
 TEST(FullScreenTest, AltEnterFillsTheScreenWithBarsAndLeavingPutsTheWindowBack) {
   XvfbServer server("1280x720x24");
-  if (!server.Start()) GTEST_SKIP() << "no Xvfb to open a window on";
+  server.Start();
+  KETH_REQUIRE_XVFB(server);
   WindowHostRun run(server.display());
   run.Start();
   SDL_SetWindowSize(run.window(), 800, 600);

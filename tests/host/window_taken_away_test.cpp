@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "e2e/e2e_support.h"
-#include "xvfb_support.h"
+#include "xvfb_start.h"
 
 namespace keth {
 namespace {
@@ -27,7 +27,8 @@ TEST_P(TakenAwayTest, EndsTheRunAsClosingTheWindowDoes) {
   test::XClient x;
   if (!x.Load()) GTEST_SKIP() << "no Xlib to act as another client";
   test::XvfbServer server;
-  if (!server.Start()) GTEST_SKIP() << "no Xvfb to open a window on";
+  server.Start();
+  KETH_REQUIRE_XVFB(server);
   e2e::Sandbox box;
   box.WriteArtwork();
   e2e::RunOptions options;  // no keys: the keyboard types, and nobody does

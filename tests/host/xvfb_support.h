@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -24,6 +26,20 @@ class XvfbServer {
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
+  // Whether an Xvfb program is on the PATH. One that is there but does not start is a
+  // broken installation, not a missing one.
+  static bool Installed() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    for (std::size_t at = 0; at <= folders.size();) {
+      const std::size_t end = std::min(folders.find(':', at), folders.size());
+      const std::string folder = folders.substr(at, end - at);
+      if (!folder.empty() && access((folder + "/Xvfb").c_str(), X_OK) == 0) return true;
+      at = end + 1;
+    }
+    return false;
+  }
+
   // Tries a few display numbers: tests running side by side each start their own.
   bool Start() {
     int number = 150 + getpid() % 500;
@@ -35,6 +51,8 @@ class XvfbServer {
     }
     return false;
   }
+  // Why the last start did not work.
+  const std::string& why() const { return why_; }
   void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -59,20 +77,27 @@ class XvfbServer {
     }
     const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
     for (int i = 0; i < 200; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // it did not start
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it did not start
         pid_ = 0;
+        why_ = "Xvfb " + display_ + " ended at once (" +
+               (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                  : "signal " + std::to_string(WTERMSIG(status))) +
+               ")";
         return false;
       }
       if (std::filesystem::exists(socket)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     Stop();
+    why_ = "Xvfb " + display_ + " made no socket within 5 seconds";
     return false;
   }
 
   std::string screen_;
   pid_t pid_ = 0;
   std::string display_;
+  std::string why_;
 };
 
 // Xlib and XTest as another client (or through SDL's own connection) would call them.

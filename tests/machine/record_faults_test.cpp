@@ -138,10 +138,19 @@ TEST(WriteFaults, ReadsAfterAWriteSeeTheNewBytes) {
 
 // ---- a drive that refuses writing ----
 
-TEST(ReadOnlyDrive, ReadsRecordsAndRefusesTheWriteWithTheHostPath) {
+// Each way a host refuses writing: a read-only mount (EROFS), missing write permission
+// (EACCES) and an immutable file (EPERM). The fake drive answers them for root too.
+struct Refusal {
+  const char* name;
+  int error;
+};
+
+class ReadOnlyDrive : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(ReadOnlyDrive, ReadsRecordsAndRefusesTheWriteWithTheHostPath) {
   TestGame t;
   t.WriteFile("KETH/KETH-IN.DAT", "inbound record");
-  test::ReadOnlyDrive drive;
+  test::ReadOnlyDrive drive(GetParam().error);
   t.machine.UseFileCalls(drive);
   t.machine.OpenRecordFile("\\KETH\\KETH-IN.DAT", 1, 14);
   EXPECT_EQ(t.machine.FileLength(1), 14u);
@@ -156,10 +165,10 @@ TEST(ReadOnlyDrive, ReadsRecordsAndRefusesTheWriteWithTheHostPath) {
   EXPECT_EQ(t.ReadFile("KETH/KETH-IN.DAT"), "inbound record");
 }
 
-TEST(ReadOnlyDrive, AMissingFileReadsAsEmptyAndIsNotMade) {
+TEST_P(ReadOnlyDrive, AMissingFileReadsAsEmptyAndIsNotMade) {
   TestGame t;
   fs::create_directories(t.drive / "KETH");
-  test::ReadOnlyDrive drive;
+  test::ReadOnlyDrive drive(GetParam().error);
   t.machine.UseFileCalls(drive);
   t.machine.OpenRecordFile("\\KETH\\KETH-CFG.DAT", 1, 80);
   EXPECT_EQ(t.machine.FileLength(1), 0u);
@@ -171,7 +180,32 @@ TEST(ReadOnlyDrive, AMissingFileReadsAsEmptyAndIsNotMade) {
   EXPECT_FALSE(fs::exists(t.drive / "KETH" / "KETH-CFG.DAT"));
 }
 
-TEST(ReadOnlyDrive, AReadOnlyFileOnAWritableDriveIsReadToo) {
+// One file refuses writing, the rest of the drive takes it: the file is still read, its
+// write is refused, and another file is written as usual.
+TEST_P(ReadOnlyDrive, AReadOnlyFileIsReadAndTheRestOfTheDriveWritten) {
+  TestGame t;
+  t.WriteFile("RO.DAT", "r");
+  test::ReadOnlyDrive drive(GetParam().error, t.drive / "RO.DAT");
+  t.machine.UseFileCalls(drive);
+  t.machine.OpenRecordFile("\\RO.DAT", 1, 10);
+  EXPECT_EQ(t.machine.FileLength(1), 1u);
+  const Stop stop = StopOf([&] { t.machine.WriteRecord(1, "w"); });
+  EXPECT_EQ(stop.text, "Permission denied");
+  EXPECT_EQ(stop.path, "\\RO.DAT");
+  t.machine.OpenRecordFile("\\RW.DAT", 1, 1);
+  t.machine.WriteRecord(1, "w");
+  t.machine.CloseAllFiles();
+  EXPECT_EQ(t.ReadFile("RO.DAT"), "r");
+  EXPECT_EQ(t.ReadFile("RW.DAT"), "w");
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ReadOnlyDrive,
+                         ::testing::Values(Refusal{"EROFS", EROFS}, Refusal{"EACCES", EACCES},
+                                           Refusal{"EPERM", EPERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same with real permission bits, which bind every user but root.
+TEST(ReadOnlyFile, AReadOnlyFileOnAWritableDriveIsReadToo) {
   if (geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
   TestGame t;
   t.WriteFile("RO.DAT", "r");
@@ -183,7 +217,7 @@ TEST(ReadOnlyDrive, AReadOnlyFileOnAWritableDriveIsReadToo) {
   EXPECT_EQ(stop.path, "\\RO.DAT");
 }
 
-TEST(ReadOnlyDrive, AReallyReadOnlyMountIsReadAndNotWritten) {
+TEST(ReadOnlyMount, AReallyReadOnlyMountIsReadAndNotWritten) {
   test::SmallTmpfs tmpfs(64);
   if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.why();
   fs::create_directories(tmpfs.folder() / "KETH");

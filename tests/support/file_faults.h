@@ -86,16 +86,26 @@ class FullOnSync : public FileCalls {
   bool failed_ = false;
 };
 
-// A drive mounted read-only: every open for writing is refused with EROFS.
+// A drive that refuses writing, as the host does whoever runs the tests (root included):
+// every open for writing fails with `error`, EROFS for a drive mounted read-only, EACCES
+// for a file or folder without write permission, EPERM for an immutable file. With
+// `only` set, just that file refuses writing: a read-only file on a writable drive.
 class ReadOnlyDrive : public FileCalls {
  public:
+  explicit ReadOnlyDrive(int error = EROFS, std::filesystem::path only = {})
+      : error_(error), only_(std::move(only)) {}
   int Open(const char* path, int flags, mode_t mode) override {
-    if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0) {
-      errno = EROFS;
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0;
+    if (writing && (only_.empty() || only_ == path)) {
+      errno = error_;
       return -1;
     }
     return FileCalls::Open(path, flags, mode);
   }
+
+ private:
+  int error_;
+  std::filesystem::path only_;
 };
 
 // A tmpfs of `kilobytes` KiB mounted on a fresh folder for the test's life. Mounting needs
