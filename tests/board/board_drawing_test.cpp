@@ -24,13 +24,13 @@ int CentreY(int row) {
   return 29 * row + 30;
 }
 
-class DrawBoardTest : public testing::Test {
+class DrawingTheBoard : public testing::Test {
  protected:
   int At(int x, int y) const { return t.machine.Pixel(x, y); }
   BoardGame t;
 };
 
-TEST_F(DrawBoardTest, StartingPositionSquaresAndPieces) {
+TEST_F(DrawingTheBoard, StartingPositionSquaresAndPieces) {
   DrawBoard(t.game);
   int lightRed = 0;
   int yellow = 0;
@@ -65,7 +65,7 @@ struct PieceCase {
   int ring;  // colour between the radius 7 and radius 11 circles
 };
 
-class PieceLook : public DrawBoardTest, public testing::WithParamInterface<PieceCase> {};
+class PieceLook : public DrawingTheBoard, public testing::WithParamInterface<PieceCase> {};
 
 TEST_P(PieceLook, BodyRimRingsAndKingRing) {
   const PieceCase& c = GetParam();
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PieceCase{"PlayerTwoUnderPlayerOnesMark", '1', '2', 14, 14}),
     [](const testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DrawBoardTest, EmptyAndLightMarkedSquaresShowNoPiece) {
+TEST_F(DrawingTheBoard, EmptyAndLightMarkedSquaresShowNoPiece) {
   t.game.board.PieceGrid = test::MakeGrid({"W.W.W.W.", "........", "........", "........",
                                            "........", "........", "........", "........"});
   t.game.board.KingGrid = test::MakeGrid(kNoKings);
@@ -121,7 +121,7 @@ TEST_F(DrawBoardTest, EmptyAndLightMarkedSquaresShowNoPiece) {
   }
 }
 
-TEST_F(DrawBoardTest, RedrawingReplacesThePreviousPosition) {
+TEST_F(DrawingTheBoard, RedrawingReplacesThePreviousPosition) {
   DrawBoard(t.game);
   TurnBoard(t.game.board);
   Square(t.game.board.PieceGrid, 8, 1) = ' ';
@@ -138,7 +138,7 @@ struct LabelCase {
   const char* header;
 };
 
-class Labels : public DrawBoardTest, public testing::WithParamInterface<LabelCase> {};
+class Labels : public DrawingTheBoard, public testing::WithParamInterface<LabelCase> {};
 
 TEST_P(Labels, ReadBackFromTheTextCells) {
   const LabelCase& c = GetParam();
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(BothPlayers, Labels,
                            return "Player" + std::to_string(info.param.player);
                          });
 
-TEST_F(DrawBoardTest, MarkSquareDrawsAWhiteDot) {
+TEST_F(DrawingTheBoard, MarkSquareDrawsAWhiteDot) {
   DrawBoard(t.game);
   MarkSquare(t.game, 6, 1);
   MarkSquare(t.game, 5, 2);
@@ -180,7 +180,7 @@ TEST_F(DrawBoardTest, MarkSquareDrawsAWhiteDot) {
   EXPECT_EQ(At(CentreX(2) - 6, CentreY(5)), 8);  // the empty square around it
 }
 
-TEST_F(DrawBoardTest, MarkSquareOffTheBoardDrawsNothing) {
+TEST_F(DrawingTheBoard, MarkSquareOffTheBoardDrawsNothing) {
   DrawBoard(t.game);
   const Page before = t.machine.page(0);
   const int squares[][2] = {{0, 1}, {9, 1}, {1, 0}, {1, 9}, {0, 0}, {9, 9}, {-1, 4}, {4, 100}};
@@ -188,7 +188,7 @@ TEST_F(DrawBoardTest, MarkSquareOffTheBoardDrawsNothing) {
   EXPECT_TRUE(t.machine.page(0) == before);
 }
 
-TEST_F(DrawBoardTest, EmptyGridsDrawDarkSquaresWithoutPieces) {
+TEST_F(DrawingTheBoard, EmptyGridsDrawDarkSquaresWithoutPieces) {
   t.game.board = BoardState{};
   DrawBoard(t.game);
   EXPECT_EQ(At(CentreX(1), CentreY(1)), 8);

@@ -85,7 +85,7 @@ BoardState AfterStep(BoardState board, int fromRow, int fromCol, int toRow, int 
   return board;
 }
 
-class MoveEntryTest : public testing::Test {
+class MoveEntry : public testing::Test {
  protected:
   void Type(const Keys& keys) {
     for (const std::string& k : keys) t.host.Key(k);
@@ -116,7 +116,7 @@ struct EntryCase {
   BoardState (*position)() = nullptr;  // instead of the starting position
 };
 
-class CompletedMoves : public MoveEntryTest, public testing::WithParamInterface<EntryCase> {};
+class CompletedMoves : public MoveEntry, public testing::WithParamInterface<EntryCase> {};
 
 TEST_P(CompletedMoves, SubmitTheHopAndTurnTheBoard) {
   const EntryCase& c = GetParam();
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "6354"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MoveEntryTest, QuestionAfterToUsesTheNameOfPlayerTwo) {
+TEST_F(MoveEntry, QuestionAfterToUsesTheNameOfPlayerTwo) {
   t.game.flow.CurrentPlayer = 2;
   TurnBoard(t.game.board);
   Type({kUp, kUp, kSpace, kUp, kRight, kSpace, kEnter});
@@ -233,7 +233,7 @@ TEST_F(MoveEntryTest, QuestionAfterToUsesTheNameOfPlayerTwo) {
   EXPECT_EQ(t.game.move.LastMoveText, "6152");
 }
 
-TEST_F(MoveEntryTest, PromptsAreYellow) {
+TEST_F(MoveEntry, PromptsAreYellow) {
   RunUntilKeysEnd({kEsc, "n", kEnter, "x"});
   ASSERT_EQ(t.host.prompts.size(), 2u);
   EXPECT_EQ(t.host.prompts[0].colour, 14);
@@ -242,7 +242,7 @@ TEST_F(MoveEntryTest, PromptsAreYellow) {
   EXPECT_EQ(t.host.prompts[1].second, "done by pressing <SPACE> on required square.");
 }
 
-TEST_F(MoveEntryTest, RefusalResetsTheSelectionToTheCorner) {
+TEST_F(MoveEntry, RefusalResetsTheSelectionToTheCorner) {
   const BoardState before = t.game.board;
   RunUntilKeysEnd({kUp, kUp, kRight, kRight, kSpace, kUp, kUp, kSpace, kEnter, "x"});
   EXPECT_EQ(t.host.Texts(),
@@ -260,7 +260,7 @@ TEST_F(MoveEntryTest, RefusalResetsTheSelectionToTheCorner) {
   EXPECT_EQ(ReadCells(page, 14, 55, 22), "A      1      A      1");
 }
 
-TEST_F(MoveEntryTest, ResignWithYKeepsTheBoardUnturned) {
+TEST_F(MoveEntry, ResignWithYKeepsTheBoardUnturned) {
   const BoardState before = t.game.board;
   t.game.move.MoveStatus = "OK";
   t.game.move.LastMoveText = "3645";
@@ -275,7 +275,7 @@ TEST_F(MoveEntryTest, ResignWithYKeepsTheBoardUnturned) {
   EXPECT_EQ(BoxColour(7, 1), 0);  // the box was erased for the question
 }
 
-TEST_F(MoveEntryTest, ResignAfterARefusalLeavesMoveStatusEmpty) {
+TEST_F(MoveEntry, ResignAfterARefusalLeavesMoveStatusEmpty) {
   t.game.move.MoveStatus = "OK";
   Type({"C", "3", "C", "4", "x", kEsc, "Y"});
   EnterMove(t.game, 0);
@@ -285,7 +285,7 @@ TEST_F(MoveEntryTest, ResignAfterARefusalLeavesMoveStatusEmpty) {
             std::vector<std::string>({"You have chosen an invalid square to land on.", kResign}));
 }
 
-TEST_F(MoveEntryTest, EscAnsweredByALetterDoesNotTypeIt) {
+TEST_F(MoveEntry, EscAnsweredByALetterDoesNotTypeIt) {
   const BoardState before = t.game.board;
   RunUntilKeysEnd({kEsc, "C", "3", "D", "4"});
   EXPECT_EQ(t.host.Texts(), std::vector<std::string>({kResign}));
@@ -296,18 +296,18 @@ TEST_F(MoveEntryTest, EscAnsweredByALetterDoesNotTypeIt) {
   EXPECT_EQ(ReadCells(page, 22, 47, 3), "   ");
 }
 
-TEST_F(MoveEntryTest, EscAnsweredByEnterBeforeBothChosenExplains) {
+TEST_F(MoveEntry, EscAnsweredByEnterBeforeBothChosenExplains) {
   RunUntilKeysEnd({kEsc, kEnter, "x"});
   EXPECT_EQ(t.host.Texts(), std::vector<std::string>({kResign, kChooseBoth}));
 }
 
-TEST_F(MoveEntryTest, EscAtTheQuestionEndsTheProgram) {
+TEST_F(MoveEntry, EscAtTheQuestionEndsTheProgram) {
   Type({kEsc, kEsc});
   EXPECT_THROW(EnterMove(t.game, 0), ProgramEnd);
   EXPECT_EQ(t.host.Texts(), std::vector<std::string>({kResign}));
 }
 
-TEST_F(MoveEntryTest, AnswerOtherThanYesClearsAnEarlierResignMark) {
+TEST_F(MoveEntry, AnswerOtherThanYesClearsAnEarlierResignMark) {
   t.game.move.ResignMark = "R";
   Type({kEsc, "n", kEsc, kEsc});
   EXPECT_THROW(EnterMove(t.game, 0), ProgramEnd);
@@ -315,7 +315,7 @@ TEST_F(MoveEntryTest, AnswerOtherThanYesClearsAnEarlierResignMark) {
   EXPECT_EQ(t.game.move.ResignMark, "");
 }
 
-TEST_F(MoveEntryTest, CaptureSequenceAsksForTheNextHopWithTheSamePiece) {
+TEST_F(MoveEntry, CaptureSequenceAsksForTheNextHopWithTheSamePiece) {
   t.game.board = DoubleJump();
   Type({"A", "3", "C", "5", "x",  // (6, 1) takes (5, 2)
         "G", "1", "H", "2", "x",  // another piece: refused
@@ -339,7 +339,7 @@ TEST_F(MoveEntryTest, CaptureSequenceAsksForTheNextHopWithTheSamePiece) {
   EXPECT_EQ(test::PagePixel(between, 30 * 4 + 65, 29 * 3 + 30), 14);
 }
 
-TEST_F(MoveEntryTest, CaptureSequenceStartsOnTheLandedSquare) {
+TEST_F(MoveEntry, CaptureSequenceStartsOnTheLandedSquare) {
   t.game.board = DoubleJump();
   RunUntilKeysEnd({"A", "3", "C", "5", "x"});
   const MoveState& mv = t.game.move;
@@ -350,7 +350,7 @@ TEST_F(MoveEntryTest, CaptureSequenceStartsOnTheLandedSquare) {
   EXPECT_EQ(ReadCells(t.machine.page(0), 14, 55, 8), "C      5");
 }
 
-TEST_F(MoveEntryTest, CaptureSequenceContinuesWithTheArrowKeys) {
+TEST_F(MoveEntry, CaptureSequenceContinuesWithTheArrowKeys) {
   t.game.board = DoubleJump();
   Type({"A", "3", "C", "5", "x", kSpace, kUp, kUp, kRight, kRight, kSpace, kEnter});
   EnterMove(t.game, 0);
@@ -358,7 +358,7 @@ TEST_F(MoveEntryTest, CaptureSequenceContinuesWithTheArrowKeys) {
   EXPECT_EQ(t.host.Texts(), std::vector<std::string>({kAnother, kSelectAlice}));
 }
 
-TEST_F(MoveEntryTest, RefusalDuringASequenceResetsFromAndTheChainCheckRefusesIt) {
+TEST_F(MoveEntry, RefusalDuringASequenceResetsFromAndTheChainCheckRefusesIt) {
   t.game.board = DoubleJump();
   Type({"A", "3", "C", "5", "x",              // first capture
         kSpace, kUp, kRight, kSpace, kEnter,  // onto the man on (3, 4): refused
@@ -372,7 +372,7 @@ TEST_F(MoveEntryTest, RefusalDuringASequenceResetsFromAndTheChainCheckRefusesIt)
                                       kChainRefusal}));
 }
 
-TEST_F(MoveEntryTest, ResigningDuringASequenceKeepsTheHopsMade) {
+TEST_F(MoveEntry, ResigningDuringASequenceKeepsTheHopsMade) {
   t.game.board = DoubleJump();
   Type({"A", "3", "C", "5", "x", kEsc, "Y"});
   EnterMove(t.game, 0);
@@ -384,7 +384,7 @@ TEST_F(MoveEntryTest, ResigningDuringASequenceKeepsTheHopsMade) {
   EXPECT_EQ(Square(t.game.board.PieceGrid, 3, 4), '1');
 }
 
-TEST_F(MoveEntryTest, CaptureOntoRowOneCrownsAndEndsTheMove) {
+TEST_F(MoveEntry, CaptureOntoRowOneCrownsAndEndsTheMove) {
   t.game.board = Crowning();
   Type({"B", "6", "D", "8"});
   EnterMove(t.game, 0);
@@ -404,7 +404,7 @@ struct RedrawCase {
   int left;    // colour at the centre of (6, 3)
 };
 
-class RedrawAfterMove : public MoveEntryTest, public testing::WithParamInterface<RedrawCase> {};
+class RedrawAfterMove : public MoveEntry, public testing::WithParamInterface<RedrawCase> {};
 
 TEST_P(RedrawAfterMove, DrawsTheMoveBeforeTheTurnOnlyWhenAsked) {
   const RedrawCase& c = GetParam();
@@ -425,7 +425,7 @@ struct BlinkCase {
   int colour;
 };
 
-class Blink : public MoveEntryTest, public testing::WithParamInterface<BlinkCase> {};
+class Blink : public MoveEntry, public testing::WithParamInterface<BlinkCase> {};
 
 TEST_P(Blink, DarkForOneHundredAndOnePassesThenLitForNinetyNine) {
   t.host.patience = GetParam().passes;
@@ -454,7 +454,7 @@ struct CursorCase {
   int toColour;
 };
 
-class CursorAndNames : public MoveEntryTest, public testing::WithParamInterface<CursorCase> {};
+class CursorAndNames : public MoveEntry, public testing::WithParamInterface<CursorCase> {};
 
 TEST_P(CursorAndNames, BoxAndSquareNames) {
   const CursorCase& c = GetParam();
@@ -532,7 +532,7 @@ struct TypedCase {
   const char* row22;
 };
 
-TEST_F(MoveEntryTest, TypedNamesAreShownInYellow) {
+TEST_F(MoveEntry, TypedNamesAreShownInYellow) {
   const TypedCase cases[] = {{{}, "   ", "   "},
                              {{"C"}, "C  ", "   "},
                              {{"C", "3"}, "C 3", "   "},

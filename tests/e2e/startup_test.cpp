@@ -24,7 +24,7 @@ IndexedImage OutsidePrompt(IndexedImage image) {
   return image;
 }
 
-TEST(StartupTest, BoardPictureIsDrawnFromTheFourStrips) {
+TEST(Startup, BoardPictureIsDrawnFromTheFourStrips) {
   Sandbox box;
   box.WriteArtwork();
   const RunResult run = box.Run();
@@ -36,7 +36,7 @@ TEST(StartupTest, BoardPictureIsDrawnFromTheFourStrips) {
   EXPECT_EQ(ScreenText(*run.screen, 23, 3, 15), "Player 1's Name");
 }
 
-TEST(StartupTest, ShotDirectiveShowsTheScreenAtTheWait) {
+TEST(Startup, ShotDirectiveShowsTheScreenAtTheWait) {
   Sandbox box;
   box.WriteArtwork();
   RunOptions options;
@@ -49,7 +49,7 @@ TEST(StartupTest, ShotDirectiveShowsTheScreenAtTheWait) {
   EXPECT_EQ(FirstDifference(*first, *run.screen), "");
 }
 
-TEST(StartupTest, EscAtTheFirstTurnEndsWithStatusZero) {
+TEST(Startup, EscAtTheFirstTurnEndsWithStatusZero) {
   Sandbox box;
   box.WriteArtwork();
   RunOptions options;
@@ -63,7 +63,7 @@ TEST(StartupTest, EscAtTheFirstTurnEndsWithStatusZero) {
   EXPECT_EQ(FirstDifference(Crop(*run.screen, 0, 0, 76, 350), Crop(expected, 0, 0, 76, 350)), "");
 }
 
-TEST(StartupTest, BlankCommandLineMeansLocalPlay) {
+TEST(Startup, BlankCommandLineMeansLocalPlay) {
   Sandbox box;
   box.WriteArtwork();
   RunOptions options;
@@ -74,7 +74,7 @@ TEST(StartupTest, BlankCommandLineMeansLocalPlay) {
   EXPECT_EQ(ScreenText(*run.screen, 23, 3, 15), "Player 1's Name");
 }
 
-TEST(StartupTest, FourthStripOfEightyRowsIsAnIllegalFunctionCall) {
+TEST(Startup, FourthStripOfEightyRowsIsAnIllegalFunctionCall) {
   Sandbox box;
   box.WriteArtwork();
   const IndexedImage picture = TestBoardPicture();
@@ -87,7 +87,7 @@ TEST(StartupTest, FourthStripOfEightyRowsIsAnIllegalFunctionCall) {
   EXPECT_EQ(FirstDifference(Crop(*run.screen, 0, 271, 640, 79), BlankImage(640, 79)), "");
 }
 
-TEST(StartupTest, MissingStripIsFileNotFoundWithItsPath) {
+TEST(Startup, MissingStripIsFileNotFoundWithItsPath) {
   Sandbox box;
   box.WriteArtwork();
   std::filesystem::remove(box.drive() / "BOARD.003");
@@ -97,7 +97,7 @@ TEST(StartupTest, MissingStripIsFileNotFoundWithItsPath) {
   EXPECT_TRUE(Contains(run.err, "BOARD.003")) << run.err;
 }
 
-TEST(StartupTest, MissingGlyphFileIsFileNotFound) {
+TEST(Startup, MissingGlyphFileIsFileNotFound) {
   Sandbox box;
   box.WriteArtwork();
   std::filesystem::remove(box.drive() / "KETH" / "CHARS.SET");
@@ -107,7 +107,7 @@ TEST(StartupTest, MissingGlyphFileIsFileNotFound) {
   EXPECT_TRUE(Contains(run.err, "CHARS.SET")) << run.err;
 }
 
-TEST(StartupTest, StripsComeFromTheCommandLineDirectory) {
+TEST(Startup, StripsComeFromTheCommandLineDirectory) {
   Sandbox box;
   box.WriteArtwork("ART/");
   RunOptions options;
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{"VersionThenEmpty", {"--version", ""}, "--VERSION BOARD.001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StartupTest, BadKeyScriptStopsTheHostNamingThePosition) {
+TEST(Startup, BadKeyScriptStopsTheHostNamingThePosition) {
   Sandbox box;
   box.WriteArtwork();
   RunOptions options;
@@ -165,9 +165,9 @@ struct StartCase {
   std::vector<std::string> unset = {};
 };
 
-class HostStartTest : public ::testing::TestWithParam<StartCase> {};
+class HostStart : public ::testing::TestWithParam<StartCase> {};
 
-TEST_P(HostStartTest, RefusedWithStatusTwo) {
+TEST_P(HostStart, RefusedWithStatusTwo) {
   Sandbox box;
   box.WriteArtwork();
   RunOptions options;
@@ -181,7 +181,7 @@ TEST_P(HostStartTest, RefusedWithStatusTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BadStarts, HostStartTest,
+    BadStarts, HostStart,
     ::testing::Values(
         StartCase{"UnknownHost", {{"KETH_HOST", "bogus"}}, "KETH_HOST"},
         StartCase{
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, NewDrive,
                                            NewDriveCase{"Empty", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StartupTest, FixedClockMakesRunsRepeatable) {
+TEST(Startup, FixedClockMakesRunsRepeatable) {
   Sandbox box;
   box.WriteArtwork();
   const RunResult first = box.Run();

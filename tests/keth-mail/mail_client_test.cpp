@@ -25,7 +25,7 @@ std::string GameMessage(const std::string& game, const std::string& body) {
          "\nMessage-ID: <" + game + "@example.org>\nX-Keth-Game: " + game + "\n\n" + body;
 }
 
-class MailClientTest : public ::testing::Test {
+class MailClient : public ::testing::Test {
  protected:
   void SetUp() override { KETH_START_MAIL_SERVERS(servers_, test::MailServerOptions{}); }
 
@@ -60,7 +60,7 @@ class MailClientTest : public ::testing::Test {
 
 // Both submission ports take the message, and it arrives as it was sent: the lines that
 // SMTP itself would read as its end (a lone dot) or shorten (a leading dot) included.
-TEST_F(MailClientTest, SubmissionDeliversTheMessageUnchangedOverEitherTls) {
+TEST_F(MailClient, SubmissionDeliversTheMessageUnchangedOverEitherTls) {
   const std::string body = "first line\n.\n..two dots\n.one dot\nlast line\n";
   struct Case {
     const char* scheme;
@@ -81,7 +81,7 @@ TEST_F(MailClientTest, SubmissionDeliversTheMessageUnchangedOverEitherTls) {
 
 // Hundreds of other messages stay as they were: their flags unchanged and not one of
 // their bodies sent to the client; only the game messages are read.
-TEST_F(MailClientTest, OnlyGameMessagesAreFoundAndRead) {
+TEST_F(MailClient, OnlyGameMessagesAreFoundAndRead) {
   servers_->Plant(kBravo, 300);
   Send(GameMessage("G1", "move one\n"));
   servers_->PlantText(kBravo, "X-Keth-Game: G2\r\nSubject: seen before\r\n\r\nmove two\r\n", "S");
@@ -116,7 +116,7 @@ TEST_F(MailClientTest, OnlyGameMessagesAreFoundAndRead) {
   EXPECT_NE(log.find("body_count=2 "), std::string::npos) << log.substr(log.size() - 600);
 }
 
-TEST_F(MailClientTest, TooLongMessageIsRefused) {
+TEST_F(MailClient, TooLongMessageIsRefused) {
   Send(GameMessage("G1", std::string(5000, 'x') + "\n"));
   ASSERT_EQ(Delivered(1).size(), 1u);
   ImapClient imap = Imap(kBravo);
@@ -131,7 +131,7 @@ TEST_F(MailClientTest, TooLongMessageIsRefused) {
 
 // The handled folder is made when missing; a message moved there is gone from the
 // INBOX; moving it again, or by a UIDVALIDITY that is no more, changes nothing.
-TEST_F(MailClientTest, MoveIntoHandledFolderOnceOnly) {
+TEST_F(MailClient, MoveIntoHandledFolderOnceOnly) {
   Send(GameMessage("G1", "move\n"));
   Send(GameMessage("G2", "move\n"));
   ASSERT_EQ(Delivered(2).size(), 2u);
@@ -156,7 +156,7 @@ TEST_F(MailClientTest, MoveIntoHandledFolderOnceOnly) {
 }
 
 // Each failure names the server and what went wrong, and never shows the password.
-TEST_F(MailClientTest, FailuresSayWhatWentWrong) {
+TEST_F(MailClient, FailuresSayWhatWentWrong) {
   const std::string wrong = "not-the-password-0123";
   struct Case {
     const char* name;
@@ -195,7 +195,7 @@ TEST_F(MailClientTest, FailuresSayWhatWentWrong) {
   EXPECT_TRUE(servers_->Messages(kBravo, "INBOX").empty());
 }
 
-TEST_F(MailClientTest, WrongImapPasswordIsRefused) {
+TEST_F(MailClient, WrongImapPasswordIsRefused) {
   ImapClient imap(Account(Url("imap", servers_->imapPort()), kBravo), [] { return "wrong-pw-42"; });
   try {
     imap.SearchHeader("INBOX", kGameHeader);
@@ -208,14 +208,14 @@ TEST_F(MailClientTest, WrongImapPasswordIsRefused) {
   }
 }
 
-TEST_F(MailClientTest, StartTlsImapReadsTheFolder) {
+TEST_F(MailClient, StartTlsImapReadsTheFolder) {
   Send(GameMessage("G1", "move\n"));
   ASSERT_EQ(Delivered(1).size(), 1u);
   ImapClient imap(Account(Url("imap", servers_->imapPort()), kBravo), PasswordOf(kBravo));
   EXPECT_EQ(imap.SearchHeader("INBOX", kGameHeader).size(), 1u);
 }
 
-TEST_F(MailClientTest, FolderThatIsNotThereIsNamed) {
+TEST_F(MailClient, FolderThatIsNotThereIsNamed) {
   ImapClient imap = Imap(kBravo);
   try {
     imap.SearchHeader("Nowhere", kGameHeader);
@@ -230,7 +230,7 @@ TEST_F(MailClientTest, FolderThatIsNotThereIsNamed) {
 }
 
 // A server that stops answering is given up after the time-out, with a message.
-TEST_F(MailClientTest, SilentServerTimesOut) {
+TEST_F(MailClient, SilentServerTimesOut) {
   ImapClient imap(Account(Url("imaps", servers_->imapsPort()), kBravo, 2), PasswordOf(kBravo));
   imap.SearchHeader("INBOX", kGameHeader);
   servers_->FreezeImap();
@@ -246,7 +246,7 @@ TEST_F(MailClientTest, SilentServerTimesOut) {
 
 // A server that dies while the client waits for a message: the client says so, and the
 // message is still in the store.
-TEST_F(MailClientTest, ServerKilledDuringFetch) {
+TEST_F(MailClient, ServerKilledDuringFetch) {
   Send(GameMessage("G1", "move\n"));
   ASSERT_EQ(Delivered(1).size(), 1u);
   ImapClient imap = Imap(kBravo);
@@ -275,7 +275,7 @@ TEST_F(MailClientTest, ServerKilledDuringFetch) {
   EXPECT_EQ(stored, 1u);
 }
 
-TEST(MailClientPlainTest, ImapWithoutStartTlsIsRefused) {
+TEST(MailClientPlain, ImapWithoutStartTlsIsRefused) {
   std::unique_ptr<MailServers> servers;
   KETH_START_MAIL_SERVERS(servers, (test::MailServerOptions{false, false}));
   std::string url = "imap://127.0.0.1:" + std::to_string(servers->imapPort());
@@ -291,7 +291,7 @@ TEST(MailClientPlainTest, ImapWithoutStartTlsIsRefused) {
   EXPECT_EQ(servers->ImapLog().find("Login: user=<bravo"), std::string::npos);
 }
 
-TEST(ServerUrlTest, OnlyPlainServerAddressesOfTheRightKind) {
+TEST(ServerUrl, OnlyPlainServerAddressesOfTheRightKind) {
   struct Case {
     const char* url;
     const char* service;
@@ -319,7 +319,7 @@ TEST(ServerUrlTest, OnlyPlainServerAddressesOfTheRightKind) {
   }
 }
 
-TEST(FolderNameTest, PrintableAsciiWithoutWildcards) {
+TEST(FolderName, PrintableAsciiWithoutWildcards) {
   EXPECT_EQ(FolderNameProblem("INBOX"), "");
   EXPECT_EQ(FolderNameProblem("Games/Keth \"draughts\""), "");
   for (const char* bad : {"", "A*", "100%", "Tom & Jerry", "tab\there", "caf\xc3\xa9"}) {

@@ -40,7 +40,7 @@ std::string Message(const std::string& game) {
          "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n" + kBody;
 }
 
-class MailTransportTest : public ::testing::Test {
+class MailTransports : public ::testing::Test {
  protected:
   void SetUp() override { KETH_START_MAIL_SERVERS(servers_, test::MailServerOptions{}); }
 
@@ -73,7 +73,7 @@ class MailTransportTest : public ::testing::Test {
   std::unique_ptr<MailServers> servers_;
 };
 
-TEST_F(MailTransportTest, GameTextArrivesByteForByteWithNewlines) {
+TEST_F(MailTransports, GameTextArrivesByteForByteWithNewlines) {
   MailTransport alpha = Station(kAlpha), bravo = Station(kBravo);
   alpha.Send(kBravo, Message("G1"));
   std::vector<std::string> progress;
@@ -89,7 +89,7 @@ TEST_F(MailTransportTest, GameTextArrivesByteForByteWithNewlines) {
 
 // Once in the archive a message is moved into the handled folder, made on first need; a
 // second removal is harmless and a later check finds nothing new.
-TEST_F(MailTransportTest, RemovedMessagesGoToTheHandledFolder) {
+TEST_F(MailTransports, RemovedMessagesGoToTheHandledFolder) {
   MailTransport alpha = Station(kAlpha), bravo = Station(kBravo);
   alpha.Send(kBravo, Message("G1"));
   alpha.Send(kBravo, Message("G2"));
@@ -107,7 +107,7 @@ TEST_F(MailTransportTest, RemovedMessagesGoToTheHandledFolder) {
 }
 
 // Other mail, a game message too large to be one, and the flags of all are as they were.
-TEST_F(MailTransportTest, OtherMailIsLeftAlone) {
+TEST_F(MailTransports, OtherMailIsLeftAlone) {
   servers_->Plant(kBravo, 120);
   servers_->PlantText(
       kBravo,
@@ -134,7 +134,7 @@ TEST_F(MailTransportTest, OtherMailIsLeftAlone) {
 
 // The server dies while the station checks: the check fails with the server's name and
 // the message waits in the folder for the next check.
-TEST_F(MailTransportTest, ServerDyingDuringCheckLosesNothing) {
+TEST_F(MailTransports, ServerDyingDuringCheckLosesNothing) {
   Station(kAlpha).Send(kBravo, Message("G1"));
   MailTransport bravo = Station(kBravo);
   ASSERT_EQ(CollectAtBravo(bravo, 1).size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(MailTransportTest, ServerDyingDuringCheckLosesNothing) {
   EXPECT_EQ(stored, 1u);
 }
 
-TEST_F(MailTransportTest, PasswordComesFromAPrivateFileOnly) {
+TEST_F(MailTransports, PasswordComesFromAPrivateFileOnly) {
   std::string path = servers_->folder() + "/bravo.password";
   std::ofstream(path) << MailServers::Password(kBravo) << "\n";
   auto values = Values(kBravo);
@@ -168,7 +168,7 @@ TEST_F(MailTransportTest, PasswordComesFromAPrivateFileOnly) {
   EXPECT_TRUE(closed.Collect(nullptr).empty());
 }
 
-TEST(MailTransportSendTest, MessagesEmailWouldChangeAreRefused) {
+TEST(MailTransportSend, MessagesEmailWouldChangeAreRefused) {
   MailTransport nowhere(ReadMailSettings({"email",
                                           "mail",
                                           {{"smtp", "smtps://127.0.0.1:1"},
@@ -184,7 +184,7 @@ TEST(MailTransportSendTest, MessagesEmailWouldChangeAreRefused) {
   EXPECT_THROW(nowhere.Send("not an address", "Subject: x\n\nx\n"), TransportError);
 }
 
-TEST(MailSettingsTest, ProblemsAreNamed) {
+TEST(MailSettingsReading, ProblemsAreNamed) {
   std::map<std::string, std::string> good = {{"smtp", "smtps://mail.example.org:465"},
                                              {"imap", "imaps://mail.example.org:993"},
                                              {"account", "me@example.org"},

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PasswordFileTest : public ::testing::Test {
+class PasswordFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = fs::temp_directory_path() / "keth-password-XXXXXX";
@@ -45,12 +45,12 @@ class PasswordFileTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(PasswordFileTest, FirstLineOfPrivateFile) {
+TEST_F(PasswordFiles, FirstLineOfPrivateFile) {
   EXPECT_EQ(PasswordFromFile(Write("app pass word\r\nsecond line\n", 0600)), "app pass word");
   EXPECT_EQ(PasswordFromFile(Write("no line end", 0400)), "no line end");
 }
 
-TEST_F(PasswordFileTest, RefusedWithTheReason) {
+TEST_F(PasswordFiles, RefusedWithTheReason) {
   struct Case {
     const char* text;
     mode_t mode;
@@ -72,14 +72,14 @@ TEST_F(PasswordFileTest, RefusedWithTheReason) {
   EXPECT_NE(Refusal(dir_).find("is not a regular file"), std::string::npos);
 }
 
-TEST_F(PasswordFileTest, FileOfAnotherUserIsRefused) {
+TEST_F(PasswordFiles, FileOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   std::string path = Write("secret\n", 0600);
   ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
   EXPECT_NE(Refusal(path).find("belongs to another user (uid 65534)"), std::string::npos);
 }
 
-TEST(SplitCommandTest, WordsQuotesAndBackslashes) {
+TEST(SplitCommandLine, WordsQuotesAndBackslashes) {
   struct Case {
     const char* command;
     std::vector<std::string> words;
@@ -97,13 +97,13 @@ TEST(SplitCommandTest, WordsQuotesAndBackslashes) {
   }
 }
 
-TEST(PasswordCommandTest, FirstLineItPrints) {
+TEST(PasswordCommand, FirstLineItPrints) {
   EXPECT_EQ(PasswordFromCommand("printf 'from the manager\\nsecond\\n'"), "from the manager");
   // No shell: what a shell would expand arrives as it is.
   EXPECT_EQ(PasswordFromCommand("echo $HOME;ls"), "$HOME;ls");
 }
 
-TEST(PasswordCommandTest, FailuresAreRefused) {
+TEST(PasswordCommand, FailuresAreRefused) {
   struct Case {
     const char* command;
     const char* reason;
@@ -126,7 +126,7 @@ TEST(PasswordCommandTest, FailuresAreRefused) {
 
 // The prompt goes out, the typed password is not echoed, and the terminal's echo is back
 // on afterwards.
-TEST(PasswordTerminalTest, AsksWithoutEcho) {
+TEST(PasswordTerminal, AsksWithoutEcho) {
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   std::thread typist([&] {
@@ -151,7 +151,7 @@ TEST(PasswordTerminalTest, AsksWithoutEcho) {
   close(slave);
 }
 
-TEST(PasswordTerminalTest, NoTerminalNoPassword) {
+TEST(PasswordTerminal, NoTerminalNoPassword) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   try {

@@ -49,14 +49,14 @@ std::string ErrorOf(const std::function<void()>& action) {
   return "";
 }
 
-class DisplayTest : public ::testing::Test {
+class Display : public ::testing::Test {
  protected:
   void SetUp() override { m.SetGraphicsMode(); }
   TestGame t;
   Machine& m = t.machine;
 };
 
-TEST_F(DisplayTest, GraphicsModeClearsBothPagesAndResetsText) {
+TEST_F(Display, GraphicsModeClearsBothPagesAndResetsText) {
   m.FillBox(0, 0, 639, 349, 9);
   m.CopyPage(0, 1);
   m.SetTextColour(3);
@@ -69,7 +69,7 @@ TEST_F(DisplayTest, GraphicsModeClearsBothPagesAndResetsText) {
   EXPECT_EQ(m.textColour(), 15);
 }
 
-TEST_F(DisplayTest, ClearScreenLeavesPageOne) {
+TEST_F(Display, ClearScreenLeavesPageOne) {
   m.FillBox(0, 0, 639, 349, 6);
   m.CopyPage(0, 1);
   m.MoveTextCursor(5, 5);
@@ -80,7 +80,7 @@ TEST_F(DisplayTest, ClearScreenLeavesPageOne) {
   EXPECT_EQ(m.textColumn(), 1);
 }
 
-TEST_F(DisplayTest, FillBoxCoversExactlyTheInclusiveRectangleInAnyCornerOrder) {
+TEST_F(Display, FillBoxCoversExactlyTheInclusiveRectangleInAnyCornerOrder) {
   const int corners[][4] = {
       {5, 285, 420, 332}, {420, 332, 5, 285}, {5, 332, 420, 285}, {420, 285, 5, 332}};
   for (const auto& c : corners) {
@@ -95,7 +95,7 @@ TEST_F(DisplayTest, FillBoxCoversExactlyTheInclusiveRectangleInAnyCornerOrder) {
   }
 }
 
-TEST_F(DisplayTest, FillBoxIsClippedToTheScreen) {
+TEST_F(Display, FillBoxIsClippedToTheScreen) {
   struct Case {
     int x1, y1, x2, y2;
     long expected;
@@ -111,7 +111,7 @@ TEST_F(DisplayTest, FillBoxIsClippedToTheScreen) {
   }
 }
 
-TEST_F(DisplayTest, DrawBoxSetsTheFourEdgesOnly) {
+TEST_F(Display, DrawBoxSetsTheFourEdgesOnly) {
   m.DrawBox(420, 332, 5, 285, 14);
   const Bounds b = FindColour(m, 14);
   EXPECT_EQ(b.count, 2 * 416 + 2 * 48 - 4);
@@ -127,14 +127,14 @@ TEST_F(DisplayTest, DrawBoxSetsTheFourEdgesOnly) {
   EXPECT_EQ(m.Pixel(4, 285), 0);
 }
 
-TEST_F(DisplayTest, DrawBoxClipsEdgesOffTheScreen) {
+TEST_F(Display, DrawBoxClipsEdgesOffTheScreen) {
   m.DrawBox(-10, 10, 700, 20, 2);
   // Top and bottom edges cross the whole screen; the side edges are off it.
   EXPECT_EQ(FindColour(m, 2).count, 2 * 640);
   EXPECT_EQ(m.Pixel(0, 15), 0);
 }
 
-TEST_F(DisplayTest, DrawLineIncludesBothEndsAndOnePixelPerMajorStep) {
+TEST_F(Display, DrawLineIncludesBothEndsAndOnePixelPerMajorStep) {
   struct Case {
     int x1, y1, x2, y2;
   };
@@ -164,7 +164,7 @@ void ExpectOnLine(const Machine& m, double x1, double y1, double x2, double y2, 
   }
 }
 
-TEST_F(DisplayTest, DrawLineIsClippedWithoutBending) {
+TEST_F(Display, DrawLineIsClippedWithoutBending) {
   m.DrawLine(-50, -20, 700, 300, 5);
   ExpectOnLine(m, -50, -20, 700, 300, 5);
   EXPECT_EQ(FindColour(m, 5).count, 640);
@@ -174,7 +174,7 @@ TEST_F(DisplayTest, DrawLineIsClippedWithoutBending) {
   EXPECT_EQ(m.Pixel(349, 349), 5);
 }
 
-TEST_F(DisplayTest, DrawLineWithExtremeCoordinatesStaysOnScreen) {
+TEST_F(Display, DrawLineWithExtremeCoordinatesStaysOnScreen) {
   m.DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 9);
   m.DrawLine(INT_MAX, 5, INT_MIN, 5, 9);
   m.DrawLine(-5, INT_MIN, -5, INT_MAX, 9);
@@ -186,7 +186,7 @@ TEST_F(DisplayTest, DrawLineWithExtremeCoordinatesStaysOnScreen) {
   EXPECT_EQ(FindColour(m, 9).count, 640 + 350 - 1);
 }
 
-TEST_F(DisplayTest, DrawCircleSpansTheRadiusAcrossAndRoundedRadiusDown) {
+TEST_F(Display, DrawCircleSpansTheRadiusAcrossAndRoundedRadiusDown) {
   struct Case {
     int radius, vertical;
   };
@@ -204,7 +204,7 @@ TEST_F(DisplayTest, DrawCircleSpansTheRadiusAcrossAndRoundedRadiusDown) {
   }
 }
 
-TEST_F(DisplayTest, DrawCircleOfRadiusZeroIsOnePixelAndNegativeDrawsNothing) {
+TEST_F(Display, DrawCircleOfRadiusZeroIsOnePixelAndNegativeDrawsNothing) {
   m.DrawCircle(50, 60, 0, 3);
   EXPECT_EQ(FindColour(m, 3).count, 1);
   EXPECT_EQ(m.Pixel(50, 60), 3);
@@ -212,7 +212,7 @@ TEST_F(DisplayTest, DrawCircleOfRadiusZeroIsOnePixelAndNegativeDrawsNothing) {
   EXPECT_EQ(FindColour(m, 3).count, 1);
 }
 
-TEST_F(DisplayTest, DrawCircleIsSymmetric) {
+TEST_F(Display, DrawCircleIsSymmetric) {
   m.DrawCircle(200, 150, 14, 12);
   for (int dy = -12; dy <= 12; ++dy) {
     for (int dx = -16; dx <= 16; ++dx) {
@@ -224,7 +224,7 @@ TEST_F(DisplayTest, DrawCircleIsSymmetric) {
 }
 
 // A fill from outside must not reach the centre: the outline is closed for 4-neighbour fills.
-TEST_F(DisplayTest, DrawCircleOutlineIsClosedForEveryRadius) {
+TEST_F(Display, DrawCircleOutlineIsClosedForEveryRadius) {
   for (int radius = 1; radius <= 120; ++radius) {
     m.ClearScreen();
     m.DrawCircle(320, 175, radius, 12);
@@ -233,7 +233,7 @@ TEST_F(DisplayTest, DrawCircleOutlineIsClosedForEveryRadius) {
   }
 }
 
-TEST_F(DisplayTest, DrawCircleOffTheScreenIsClipped) {
+TEST_F(Display, DrawCircleOffTheScreenIsClipped) {
   m.DrawCircle(0, 0, 14, 7);
   EXPECT_EQ(m.Pixel(14, 0), 7);
   EXPECT_EQ(m.Pixel(0, 10), 7);
@@ -242,7 +242,7 @@ TEST_F(DisplayTest, DrawCircleOffTheScreenIsClipped) {
   EXPECT_EQ(FindColour(m, 7).right, 14);
 }
 
-TEST_F(DisplayTest, FloodFillInsideAnOutlineOfTheFillColourKeepsTheOutline) {
+TEST_F(Display, FloodFillInsideAnOutlineOfTheFillColourKeepsTheOutline) {
   m.DrawCircle(100, 100, 14, 12);
   const long outline = FindColour(m, 12).count;
   m.FloodFill(100, 100, 12, 12);
@@ -263,7 +263,7 @@ TEST_F(DisplayTest, FloodFillInsideAnOutlineOfTheFillColourKeepsTheOutline) {
   EXPECT_EQ(m.Pixel(100, 89), 0);
 }
 
-TEST_F(DisplayTest, FloodFillStopsAtABorderOfAnotherColour) {
+TEST_F(Display, FloodFillStopsAtABorderOfAnotherColour) {
   m.DrawCircle(100, 100, 14, 12);
   m.FloodFill(100, 100, 2, 12);
   EXPECT_EQ(m.Pixel(100, 100), 2);
@@ -276,19 +276,19 @@ TEST_F(DisplayTest, FloodFillStopsAtABorderOfAnotherColour) {
   EXPECT_EQ(FindColour(m, 2).count, 0);
 }
 
-TEST_F(DisplayTest, FloodFillPassesThroughPixelsAlreadyOfTheFillColour) {
+TEST_F(Display, FloodFillPassesThroughPixelsAlreadyOfTheFillColour) {
   // A vertical bar of the fill colour divides the screen; the fill must cross it.
   m.FillBox(300, 0, 310, 349, 4);
   m.FloodFill(10, 10, 4, 15);
   EXPECT_EQ(FindColour(m, 4).count, kScreenWidth * kScreenHeight);
 }
 
-TEST_F(DisplayTest, FloodFillCoversTheWholeScreen) {
+TEST_F(Display, FloodFillCoversTheWholeScreen) {
   m.FloodFill(639, 349, 5, 15);
   EXPECT_EQ(FindColour(m, 5).count, kScreenWidth * kScreenHeight);
 }
 
-TEST_F(DisplayTest, FloodFillThroughAComb) {
+TEST_F(Display, FloodFillThroughAComb) {
   // Teeth of the border colour from the top and bottom in turn make one long winding path.
   for (int x = 2; x < kScreenWidth; x += 2) {
     if ((x / 2) % 2 == 0)
@@ -301,7 +301,7 @@ TEST_F(DisplayTest, FloodFillThroughAComb) {
   EXPECT_EQ(FindColour(m, 1).count, kScreenWidth * kScreenHeight - border);
 }
 
-TEST_F(DisplayTest, FloodFillFromABorderPixelOrOffTheScreenDoesNothing) {
+TEST_F(Display, FloodFillFromABorderPixelOrOffTheScreenDoesNothing) {
   m.DrawBox(10, 10, 50, 50, 15);
   m.FloodFill(10, 10, 3, 15);
   m.FloodFill(-1, 20, 3, 15);
@@ -319,7 +319,7 @@ std::vector<std::uint8_t> Pattern(int width, int height) {
   return EncodeImageBlock(image);
 }
 
-TEST_F(DisplayTest, PutImageReplacesTheRectangleWithTheImage) {
+TEST_F(Display, PutImageReplacesTheRectangleWithTheImage) {
   m.FillBox(0, 0, 639, 349, 15);
   const auto block = Pattern(13, 7);
   m.PutImage(101, 50, block);
@@ -334,7 +334,7 @@ TEST_F(DisplayTest, PutImageReplacesTheRectangleWithTheImage) {
   EXPECT_EQ(FindColour(m, 15).count, 640L * 350 - 13 * 7 + whiteInside);
 }
 
-TEST_F(DisplayTest, PutImageIgnoresBytesAfterTheImage) {
+TEST_F(Display, PutImageIgnoresBytesAfterTheImage) {
   auto block = Pattern(8, 2);
   block.resize(block.size() + 50, 0xFF);
   m.PutImage(0, 0, block);
@@ -343,12 +343,12 @@ TEST_F(DisplayTest, PutImageIgnoresBytesAfterTheImage) {
   EXPECT_EQ(m.Pixel(0, 2), 0);
 }
 
-TEST_F(DisplayTest, PutImageOfAFullWidthStripFitsToTheLastRow) {
+TEST_F(Display, PutImageOfAFullWidthStripFitsToTheLastRow) {
   m.PutImage(0, 271, Pattern(640, 79));
   EXPECT_EQ(m.Pixel(639, 349), (639 * 3 + 78 * 5) % 16);
 }
 
-TEST_F(DisplayTest, PutImageNotWhollyOnTheScreenStopsWithIllegalFunctionCall) {
+TEST_F(Display, PutImageNotWhollyOnTheScreenStopsWithIllegalFunctionCall) {
   struct Case {
     int x, y, width, height;
   };
@@ -362,7 +362,7 @@ TEST_F(DisplayTest, PutImageNotWhollyOnTheScreenStopsWithIllegalFunctionCall) {
   }
 }
 
-TEST_F(DisplayTest, PutImageOfATruncatedBlockStopsWithIllegalFunctionCall) {
+TEST_F(Display, PutImageOfATruncatedBlockStopsWithIllegalFunctionCall) {
   auto block = Pattern(16, 4);
   block.pop_back();
   EXPECT_EQ(ErrorOf([&] { m.PutImage(0, 0, block); }), kIllegalFunctionCall);
@@ -372,7 +372,7 @@ TEST_F(DisplayTest, PutImageOfATruncatedBlockStopsWithIllegalFunctionCall) {
   EXPECT_EQ(ErrorOf([&] { m.PutImage(0, 0, huge); }), kIllegalFunctionCall);
 }
 
-TEST_F(DisplayTest, GetImageTakesTheInclusiveRectangleThatPutImagePutsBack) {
+TEST_F(Display, GetImageTakesTheInclusiveRectangleThatPutImagePutsBack) {
   m.PutImage(101, 50, Pattern(13, 7));
   EXPECT_EQ(m.GetImage(101, 50, 113, 56), Pattern(13, 7));
   EXPECT_EQ(m.GetImage(113, 56, 101, 50), Pattern(13, 7)) << "corners in any order";
@@ -383,13 +383,13 @@ TEST_F(DisplayTest, GetImageTakesTheInclusiveRectangleThatPutImagePutsBack) {
     for (int x = 0; x < 13; ++x) ASSERT_EQ(m.Pixel(101 + x, 50 + y), (x * 3 + y * 5) % 16);
 }
 
-TEST_F(DisplayTest, GetImageNotWhollyOnTheScreenStopsWithIllegalFunctionCall) {
+TEST_F(Display, GetImageNotWhollyOnTheScreenStopsWithIllegalFunctionCall) {
   EXPECT_EQ(ErrorOf([&] { m.GetImage(-1, 0, 5, 5); }), kIllegalFunctionCall);
   EXPECT_EQ(ErrorOf([&] { m.GetImage(600, 300, 640, 349); }), kIllegalFunctionCall);
   EXPECT_EQ(ErrorOf([&] { m.GetImage(0, 0, 639, 350); }), kIllegalFunctionCall);
 }
 
-TEST_F(DisplayTest, CopyPageRoundTripRestoresTheScreen) {
+TEST_F(Display, CopyPageRoundTripRestoresTheScreen) {
   m.DrawCircle(300, 100, 50, 11);
   m.FillBox(10, 10, 90, 90, 4);
   const Page before = m.page(0);
@@ -402,7 +402,7 @@ TEST_F(DisplayTest, CopyPageRoundTripRestoresTheScreen) {
   EXPECT_EQ(m.page(0), before);
 }
 
-TEST_F(DisplayTest, CopyPageOntoItselfDoesNothingAndBadPagesStop) {
+TEST_F(Display, CopyPageOntoItselfDoesNothingAndBadPagesStop) {
   m.FillBox(0, 0, 10, 10, 8);
   const Page before = m.page(0);
   m.CopyPage(0, 0);
@@ -413,13 +413,13 @@ TEST_F(DisplayTest, CopyPageOntoItselfDoesNothingAndBadPagesStop) {
     EXPECT_EQ(ErrorOf([&] { m.CopyPage(pages[0], pages[1]); }), kIllegalFunctionCall);
 }
 
-TEST_F(DisplayTest, PixelOffTheScreenIsMinusOne) {
+TEST_F(Display, PixelOffTheScreenIsMinusOne) {
   const int off[][2] = {{-1, 0}, {0, -1}, {640, 0}, {0, 350}, {INT_MIN, INT_MAX}};
   for (const auto& p : off) EXPECT_EQ(m.Pixel(p[0], p[1]), -1);
   EXPECT_EQ(m.Pixel(639, 349), 0);
 }
 
-TEST_F(DisplayTest, EveryChangeOfPageZeroAdvancesTheScreenVersion) {
+TEST_F(Display, EveryChangeOfPageZeroAdvancesTheScreenVersion) {
   const std::vector<std::function<void()>> changes = {
       [&] { m.ClearScreen(); },
       [&] { m.PrintText("x"); },
@@ -448,9 +448,9 @@ struct RecordCase {
   std::function<void(Machine&)> prepare = [](Machine&) {};
 };
 
-class ChangedAreaTest : public ::testing::TestWithParam<RecordCase> {};
+class ChangedAreas : public ::testing::TestWithParam<RecordCase> {};
 
-TEST_P(ChangedAreaTest, RecordsTheNewPixelsOnly) {
+TEST_P(ChangedAreas, RecordsTheNewPixelsOnly) {
   TestGame t;
   Machine& m = t.machine;
   m.SetGraphicsMode();
@@ -464,7 +464,7 @@ TEST_P(ChangedAreaTest, RecordsTheNewPixelsOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Operations, ChangedAreaTest,
+    Operations, ChangedAreas,
     ::testing::Values(
         RecordCase{"Text",
                    [](Machine& m) {
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DisplayTest, ChangedAreaSpansAllChanges) {
+TEST_F(Display, ChangedAreaSpansAllChanges) {
   m.TakeChangedArea();
   m.FillBox(600, 300, 600, 300, 7);
   m.FillBox(5, 12, 5, 12, 7);
@@ -508,7 +508,7 @@ TEST_F(DisplayTest, ChangedAreaSpansAllChanges) {
   EXPECT_EQ(m.TakeChangedArea(), kWholePage);
 }
 
-TEST_F(DisplayTest, DrawingColoursUseTheLowFourBits) {
+TEST_F(Display, DrawingColoursUseTheLowFourBits) {
   m.FillBox(0, 0, 0, 0, 16 + 5);
   EXPECT_EQ(m.Pixel(0, 0), 5);
 }

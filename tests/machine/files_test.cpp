@@ -36,7 +36,7 @@ bool Inside(const fs::path& root, const fs::path& path) {
   return p.compare(0, r.size(), r) == 0;
 }
 
-class PathTest : public ::testing::Test {
+class DosPaths : public ::testing::Test {
  protected:
   void SetUp() override {
     t.WriteFile("Keth/Keth-In.Dat", "in");
@@ -47,7 +47,7 @@ class PathTest : public ::testing::Test {
   Machine& m = t.machine;
 };
 
-TEST_F(PathTest, ExistingNamesMatchInAnyCaseWithEitherSeparator) {
+TEST_F(DosPaths, ExistingNamesMatchInAnyCaseWithEitherSeparator) {
   struct Case {
     std::string dos, host;
   };
@@ -66,12 +66,12 @@ TEST_F(PathTest, ExistingNamesMatchInAnyCaseWithEitherSeparator) {
   for (const Case& c : cases) EXPECT_EQ(m.ResolvePath(c.dos, false), t.drive / c.host) << c.dos;
 }
 
-TEST_F(PathTest, ANewFileIsNamedAsGivenInsideTheExistingFolder) {
+TEST_F(DosPaths, ANewFileIsNamedAsGivenInsideTheExistingFolder) {
   EXPECT_EQ(m.ResolvePath("\\keth\\New-Out.DAT", true), t.drive / "Keth" / "New-Out.DAT");
   EXPECT_EQ(m.ResolvePath("\\keth\\keth-in.dat", true), t.drive / "Keth" / "Keth-In.Dat");
 }
 
-TEST_F(PathTest, MissingPiecesGiveFileOrPathNotFoundWithTheDosPath) {
+TEST_F(DosPaths, MissingPiecesGiveFileOrPathNotFoundWithTheDosPath) {
   struct Case {
     std::string dos;
     bool forCreate;
@@ -89,7 +89,7 @@ TEST_F(PathTest, MissingPiecesGiveFileOrPathNotFoundWithTheDosPath) {
   }
 }
 
-TEST_F(PathTest, NoPathLeavesTheDriveFolder) {
+TEST_F(DosPaths, NoPathLeavesTheDriveFolder) {
   const std::string hostile[] = {"..",
                                  "..\\..",
                                  "\\..\\..\\etc\\passwd",
@@ -110,17 +110,17 @@ TEST_F(PathTest, NoPathLeavesTheDriveFolder) {
   }
 }
 
-TEST_F(PathTest, ControlCharactersInANameAreRefused) {
+TEST_F(DosPaths, ControlCharactersInANameAreRefused) {
   EXPECT_EQ(FailureOf([&] { m.ResolvePath(std::string("A\0B", 3), true); }).text, "Bad file name");
 }
 
-class RecordTest : public ::testing::Test {
+class RecordFiles : public ::testing::Test {
  protected:
   TestGame t;
   Machine& m = t.machine;
 };
 
-TEST_F(RecordTest, ANewFileIsCreatedEmptyAndReadsAsZeros) {
+TEST_F(RecordFiles, ANewFileIsCreatedEmptyAndReadsAsZeros) {
   m.OpenRecordFile("\\NEW.DAT", 1, 80);
   EXPECT_EQ(m.FileLength(1), 0u);
   std::string block(80, 'x');
@@ -131,7 +131,7 @@ TEST_F(RecordTest, ANewFileIsCreatedEmptyAndReadsAsZeros) {
   EXPECT_EQ(fs::file_size(t.drive / "NEW.DAT"), 0u);
 }
 
-TEST_F(RecordTest, RecordsAreNumberedFromOne) {
+TEST_F(RecordFiles, RecordsAreNumberedFromOne) {
   m.OpenRecordFile("R.DAT", 1, 4);
   m.WriteRecord(2, "bbbb");
   m.WriteRecord(1, "aaaa");
@@ -146,7 +146,7 @@ TEST_F(RecordTest, RecordsAreNumberedFromOne) {
   EXPECT_EQ(t.ReadFile("R.DAT"), std::string("aaaabbbb\0\0\0\0dddd", 16));
 }
 
-TEST_F(RecordTest, ARecordPartlyPastTheEndReadsZerosForTheRest) {
+TEST_F(RecordFiles, ARecordPartlyPastTheEndReadsZerosForTheRest) {
   t.WriteFile("P.DAT", "12345");
   m.OpenRecordFile("P.DAT", 1, 8);
   std::string block(8, 'x');
@@ -154,7 +154,7 @@ TEST_F(RecordTest, ARecordPartlyPastTheEndReadsZerosForTheRest) {
   EXPECT_EQ(block, std::string("12345\0\0\0", 8));
 }
 
-TEST_F(RecordTest, AShortBlockWritesOnlyItsOwnBytes) {
+TEST_F(RecordFiles, AShortBlockWritesOnlyItsOwnBytes) {
   const std::string old(2000, 'o');
   t.WriteFile("KETH/KETH-OUT.DAT", old);
   m.OpenRecordFile("\\KETH\\KETH-OUT.DAT", 1, 1676);
@@ -164,7 +164,7 @@ TEST_F(RecordTest, AShortBlockWritesOnlyItsOwnBytes) {
   EXPECT_EQ(t.ReadFile("KETH/KETH-OUT.DAT"), std::string(1526, 'n') + std::string(474, 'o'));
 }
 
-TEST_F(RecordTest, OpeningNeitherTruncatesNorChangesAFile) {
+TEST_F(RecordFiles, OpeningNeitherTruncatesNorChangesAFile) {
   t.WriteFile("K.DAT", "keep me");
   m.OpenRecordFile("k.dat", 1, 100);
   EXPECT_EQ(m.FileLength(1), 7u);
@@ -172,7 +172,7 @@ TEST_F(RecordTest, OpeningNeitherTruncatesNorChangesAFile) {
   EXPECT_EQ(t.ReadFile("K.DAT"), "keep me");
 }
 
-TEST_F(RecordTest, BadRecordNumbersAndLengthsStop) {
+TEST_F(RecordFiles, BadRecordNumbersAndLengthsStop) {
   m.OpenRecordFile("B.DAT", 1, 10);
   std::string block(10, 'x');
   struct Case {
@@ -192,7 +192,7 @@ TEST_F(RecordTest, BadRecordNumbersAndLengthsStop) {
   EXPECT_EQ(FailureOf([&] { m.WriteRecord(0, "x"); }).path, "B.DAT");
 }
 
-TEST_F(RecordTest, OperationsWithoutAnOpenFileStop) {
+TEST_F(RecordFiles, OperationsWithoutAnOpenFileStop) {
   std::string block(4, ' ');
   EXPECT_EQ(FailureOf([&] { m.ReadRecord(1, block); }).text, "Bad file number");
   EXPECT_EQ(FailureOf([&] { m.WriteRecord(1, block); }).text, "Bad file number");
@@ -204,7 +204,7 @@ TEST_F(RecordTest, OperationsWithoutAnOpenFileStop) {
   EXPECT_EQ(FailureOf([&] { m.FileLength(1); }).text, "Bad file number");
 }
 
-TEST_F(RecordTest, OpeningAnotherFileClosesTheFirst) {
+TEST_F(RecordFiles, OpeningAnotherFileClosesTheFirst) {
   m.OpenRecordFile("ONE.DAT", 1, 3);
   m.WriteRecord(1, "one");
   m.OpenRecordFile("TWO.DAT", 1, 3);
@@ -215,20 +215,20 @@ TEST_F(RecordTest, OpeningAnotherFileClosesTheFirst) {
   EXPECT_EQ(t.ReadFile("TWO.DAT"), "two");
 }
 
-TEST_F(RecordTest, OpenRefusesBadFileNumbersAndRecordLengths) {
+TEST_F(RecordFiles, OpenRefusesBadFileNumbersAndRecordLengths) {
   EXPECT_EQ(FailureOf([&] { m.OpenRecordFile("X.DAT", 0, 10); }).text, "Bad file number");
   EXPECT_EQ(FailureOf([&] { m.OpenRecordFile("X.DAT", 1, 0); }).text, kIllegalFunctionCall);
   EXPECT_EQ(FailureOf([&] { m.OpenRecordFile("X.DAT", 1, 40000); }).text, kIllegalFunctionCall);
   EXPECT_FALSE(fs::exists(t.drive / "X.DAT"));
 }
 
-TEST_F(RecordTest, HostFailuresGiveTheMachineTexts) {
+TEST_F(RecordFiles, HostFailuresGiveTheMachineTexts) {
   fs::create_directories(t.drive / "DIR");
   EXPECT_EQ(FailureOf([&] { m.OpenRecordFile("\\NODIR\\X.DAT", 1, 10); }).text, kPathNotFound);
   EXPECT_EQ(FailureOf([&] { m.OpenRecordFile("\\DIR", 1, 10); }).text, "Path/File access error");
 }
 
-TEST_F(RecordTest, AFullDiskStopsTheWriteWithDiskFull) {
+TEST_F(RecordFiles, AFullDiskStopsTheWriteWithDiskFull) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::create_symlink("/dev/full", t.drive / "FULL.DAT");
   m.OpenRecordFile("FULL.DAT", 1, 100);

@@ -79,7 +79,7 @@ std::string Psf1(const std::vector<Glyph>& glyphs) {
   return out;
 }
 
-class FontGeneratorTest : public ::testing::Test {
+class FontGenerator : public ::testing::Test {
  protected:
   void SetUp() override { folder = test::MakeTempFolder(); }
   void TearDown() override { fs::remove_all(folder); }
@@ -123,7 +123,7 @@ class FontGeneratorTest : public ::testing::Test {
 const std::vector<Glyph> kGlyphs = {{0x11, {U'A'}},           {0x22, {0x2588}}, {0x33, {U'?'}},
                                     {0x44, {0x263A, 0x2639}}, {0x55, {0x25B6}}, {0x66, {U' '}}};
 
-TEST_F(FontGeneratorTest, Psf2GlyphsAreMappedByCodePage) {
+TEST_F(FontGenerator, Psf2GlyphsAreMappedByCodePage) {
   WriteGzip("f.psf.gz", Psf2(kGlyphs));
   ASSERT_EQ(Run("f.psf.gz"), 0) << messages;
   ASSERT_EQ(rows.size(), 256u);
@@ -137,7 +137,7 @@ TEST_F(FontGeneratorTest, Psf2GlyphsAreMappedByCodePage) {
   EXPECT_NE(messages.find("code 66 (U+0042) has no glyph"), std::string::npos);
 }
 
-TEST_F(FontGeneratorTest, Psf1GlyphsAreMappedByCodePage) {
+TEST_F(FontGenerator, Psf1GlyphsAreMappedByCodePage) {
   WriteGzip("f.psf.gz", Psf1(kGlyphs));
   ASSERT_EQ(Run("f.psf.gz"), 0) << messages;
   EXPECT_EQ(rows[65], 0x11);
@@ -146,7 +146,7 @@ TEST_F(FontGeneratorTest, Psf1GlyphsAreMappedByCodePage) {
   EXPECT_EQ(rows[66], 0x33);
 }
 
-TEST_F(FontGeneratorTest, FontsThatCannotBeUsedFailWithAMessage) {
+TEST_F(FontGenerator, FontsThatCannotBeUsedFailWithAMessage) {
   struct Case {
     const char* what;
     std::string bytes;

@@ -33,7 +33,7 @@ std::string ErrorOf(Machine& m, const std::string& path, std::vector<std::uint8_
   return "";
 }
 
-TEST(ImageFileTest, DataBecomesTheFirstBytesOfTheBlock) {
+TEST(ImageFiles, DataBecomesTheFirstBytesOfTheBlock) {
   TestGame t;
   t.WriteFile("ART/PIC.FCE", ImageFile(20, 0x11) + "trailing bytes are ignored");
   std::vector<std::uint8_t> block(100, 0xEE);
@@ -41,7 +41,7 @@ TEST(ImageFileTest, DataBecomesTheFirstBytesOfTheBlock) {
   for (std::size_t i = 0; i < block.size(); ++i) ASSERT_EQ(block[i], i < 20 ? 0x11 : 0xEE) << i;
 }
 
-TEST(ImageFileTest, ABlockOfExactlyTheDataLengthIsFilled) {
+TEST(ImageFiles, ABlockOfExactlyTheDataLengthIsFilled) {
   TestGame t;
   t.WriteFile("X.PIC", ImageFile(65534, 0x22));
   std::vector<std::uint8_t> block(65534, 0);
@@ -50,7 +50,7 @@ TEST(ImageFileTest, ABlockOfExactlyTheDataLengthIsFilled) {
   EXPECT_EQ(block.back(), 0x22);
 }
 
-TEST(ImageFileTest, ALoadedImageBlockGoesToThePage) {
+TEST(ImageFiles, ALoadedImageBlockGoesToThePage) {
   TestGame t;
   IndexedImage image{3, 2, {1, 2, 3, 13, 14, 15}};
   t.WriteFile("P.IMG", Bytes(MakeImageFile(EncodeImageBlock(image))));
@@ -62,7 +62,7 @@ TEST(ImageFileTest, ALoadedImageBlockGoesToThePage) {
   EXPECT_EQ(t.machine.Pixel(12, 21), 15);
 }
 
-TEST(ImageFileTest, FaultyFilesStopWithTheirTextAndLeaveTheBlock) {
+TEST(ImageFiles, FaultyFilesStopWithTheirTextAndLeaveTheBlock) {
   std::string wrongMark = ImageFile(10);
   wrongMark[0] = static_cast<char>(0xFC);
   const std::string shortData = ImageFile(10).substr(0, 7 + 9);
@@ -94,7 +94,7 @@ TEST(ImageFileTest, FaultyFilesStopWithTheirTextAndLeaveTheBlock) {
   }
 }
 
-TEST(ImageFileTest, MissingFilesAndFolders) {
+TEST(ImageFiles, MissingFilesAndFolders) {
   TestGame t;
   t.WriteFile("ART/A.001", ImageFile(4));
   std::vector<std::uint8_t> block(16, 0);

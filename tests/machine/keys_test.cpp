@@ -19,13 +19,13 @@ class CountingHost : public ScriptedHost {
   int taken = 0;
 };
 
-TEST(KeysTest, NoKeyWaitingReturnsEmptyAfterOneIdleStep) {
+TEST(KeyBuffer, NoKeyWaitingReturnsEmptyAfterOneIdleStep) {
   TestGame t;
   EXPECT_EQ(t.machine.ReadKey(), "");
   EXPECT_EQ(t.host.idleCalls, 1);
 }
 
-TEST(KeysTest, AKeyPushedDuringIdleComesWithTheNextCall) {
+TEST(KeyBuffer, AKeyPushedDuringIdleComesWithTheNextCall) {
   TestGame t;
   t.host.Type("q");
   EXPECT_EQ(t.machine.ReadKey(), "");
@@ -36,7 +36,7 @@ TEST(KeysTest, AKeyPushedDuringIdleComesWithTheNextCall) {
 
 // A key typed while the program was busy has reached the host before ReadKey is asked:
 // it counts as waiting, and is not held back for the call after an empty one.
-TEST(KeysTest, AKeyThatReachedTheHostIsReturnedAtOnce) {
+TEST(KeyBuffer, AKeyThatReachedTheHostIsReturnedAtOnce) {
   TestGame t;
   t.host.TypeWhileBusy("q");
   t.host.TypeWhileBusy(ScriptedHost::Extended(72));
@@ -46,7 +46,7 @@ TEST(KeysTest, AKeyThatReachedTheHostIsReturnedAtOnce) {
   EXPECT_EQ(t.machine.ReadKey(), "");
 }
 
-TEST(KeysTest, KeysComeOutInTheOrderTyped) {
+TEST(KeyBuffer, KeysComeOutInTheOrderTyped) {
   TestGame t;
   const std::string keys[] = {
       "a", "Z", "\r", "\x1b", "\b", std::string("\0S", 2), std::string("\0H", 2)};
@@ -56,7 +56,7 @@ TEST(KeysTest, KeysComeOutInTheOrderTyped) {
   EXPECT_EQ(t.machine.ReadKey(), "");
 }
 
-TEST(KeysTest, DeleteGivesNulAndScanCode83) {
+TEST(KeyBuffer, DeleteGivesNulAndScanCode83) {
   TestGame t;
   t.host.Key(ScriptedHost::Extended(83));
   std::string key;
@@ -67,7 +67,7 @@ TEST(KeysTest, DeleteGivesNulAndScanCode83) {
   EXPECT_EQ(key[1], 83);
 }
 
-TEST(KeysTest, TheHostHearsOfEveryKeyTaken) {
+TEST(KeyBuffer, TheHostHearsOfEveryKeyTaken) {
   CountingHost host;
   Machine machine(host, test::MakeTempFolder(), "");
   machine.PushKey("x");

@@ -26,10 +26,10 @@ struct CountingHost : test::ScriptedHost {
   long pauses = 0;
 };
 
-class MachineSoundTest : public ::testing::Test {
+class MachineSound : public ::testing::Test {
  protected:
-  MachineSoundTest() : drive(test::MakeTempFolder()), machine(host, drive, "") {}
-  ~MachineSoundTest() override {
+  MachineSound() : drive(test::MakeTempFolder()), machine(host, drive, "") {}
+  ~MachineSound() override {
     std::error_code ec;
     std::filesystem::remove_all(drive, ec);
   }
@@ -63,7 +63,7 @@ class MachineSoundTest : public ::testing::Test {
   Machine machine;
 };
 
-TEST_F(MachineSoundTest, BackgroundTuneIsQueuedWithoutWaiting) {
+TEST_F(MachineSound, BackgroundTuneIsQueuedWithoutWaiting) {
   machine.PlayTune("MB");
   machine.PlayTune(kEndOfGameTune);
   EXPECT_EQ(host.pauses, 0);
@@ -72,7 +72,7 @@ TEST_F(MachineSoundTest, BackgroundTuneIsQueuedWithoutWaiting) {
   ExpectSame(Queued(), SoundsOf(kEndOfGameTune));
 }
 
-TEST_F(MachineSoundTest, FullQueueWaitsAndKeepsEverySoundInOrder) {
+TEST_F(MachineSound, FullQueueWaitsAndKeepsEverySoundInOrder) {
   machine.PlayTune("MB");
   const std::string twice = std::string(kEndOfGameTune) + kEndOfGameTune;
   machine.PlayTune(twice);
@@ -84,7 +84,7 @@ TEST_F(MachineSoundTest, FullQueueWaitsAndKeepsEverySoundInOrder) {
   ExpectSame(heard, SoundsOf(twice));
 }
 
-TEST_F(MachineSoundTest, SecondBackgroundTuneWaitsOnlyForRoom) {
+TEST_F(MachineSound, SecondBackgroundTuneWaitsOnlyForRoom) {
   machine.PlayTune("MB");
   machine.PlayTune(kEndOfGameTune);
   machine.PlayTune(kEndOfGameTune);
@@ -98,7 +98,7 @@ TEST_F(MachineSoundTest, SecondBackgroundTuneWaitsOnlyForRoom) {
   ExpectSame(host.played, expected);
 }
 
-TEST_F(MachineSoundTest, ForegroundTuneReturnsWhenPlayed) {
+TEST_F(MachineSound, ForegroundTuneReturnsWhenPlayed) {
   const double start = host.clockSeconds;
   machine.PlayTune("L16O2C");
   EXPECT_TRUE(machine.soundQueue().Empty());
@@ -108,7 +108,7 @@ TEST_F(MachineSoundTest, ForegroundTuneReturnsWhenPlayed) {
   EXPECT_LE(waited, 0.125 + 0.01);
 }
 
-TEST_F(MachineSoundTest, ForegroundPartIsPlayedBeforeTheBackgroundPartIsQueued) {
+TEST_F(MachineSound, ForegroundPartIsPlayedBeforeTheBackgroundPartIsQueued) {
   machine.PlayTune("L16O2CMBE");
   ExpectSame(host.played, SoundsOf("L16O2C"));
   MusicState state;
@@ -118,14 +118,14 @@ TEST_F(MachineSoundTest, ForegroundPartIsPlayedBeforeTheBackgroundPartIsQueued) 
   EXPECT_TRUE(machine.musicState().background);
 }
 
-TEST_F(MachineSoundTest, BackToForegroundWaitsForEverythingQueuedBefore) {
+TEST_F(MachineSound, BackToForegroundWaitsForEverythingQueuedBefore) {
   machine.PlayTune("MBL16O2CMFE");
   EXPECT_TRUE(machine.soundQueue().Empty());
   ExpectSame(host.played, SoundsOf("L16O2CE"));
   EXPECT_FALSE(machine.musicState().background);
 }
 
-TEST_F(MachineSoundTest, FaultyStringQueuesNothingAndKeepsTheState) {
+TEST_F(MachineSound, FaultyStringQueuesNothingAndKeepsTheState) {
   const std::vector<std::string> faulty = {"MBL16O2CO7", "MBT90L0", "MBCB+", "MBC ", "MBT"};
   for (const std::string& music : faulty) {
     try {
@@ -145,7 +145,7 @@ TEST_F(MachineSoundTest, FaultyStringQueuesNothingAndKeepsTheState) {
   EXPECT_EQ(host.pauses, 0);
 }
 
-TEST_F(MachineSoundTest, TempoCarriesIntoLaterCalls) {
+TEST_F(MachineSound, TempoCarriesIntoLaterCalls) {
   machine.PlayTune("MB");
   machine.PlayTune("O2A");
   machine.PlayTune("T90");
@@ -157,7 +157,7 @@ TEST_F(MachineSoundTest, TempoCarriesIntoLaterCalls) {
   EXPECT_EQ(machine.musicState().tempo, 90);
 }
 
-TEST_F(MachineSoundTest, TwoGameEndsPlayTheSameTune) {
+TEST_F(MachineSound, TwoGameEndsPlayTheSameTune) {
   machine.PlayTune("MB");
   machine.PlayTune(kEndOfGameTune);
   PlayOut();
@@ -170,7 +170,7 @@ TEST_F(MachineSoundTest, TwoGameEndsPlayTheSameTune) {
   ExpectSame(host.played, expected);
 }
 
-TEST_F(MachineSoundTest, BeepIsQueuedAndDoesNotWait) {
+TEST_F(MachineSound, BeepIsQueuedAndDoesNotWait) {
   machine.Beep();
   EXPECT_EQ(host.pauses, 0);
   const std::vector<Sound> queued = Queued();
@@ -181,7 +181,7 @@ TEST_F(MachineSoundTest, BeepIsQueuedAndDoesNotWait) {
   EXPECT_LE(queued[0].seconds, 0.5);
 }
 
-TEST_F(MachineSoundTest, BeepWaitsForRoomInAFullQueue) {
+TEST_F(MachineSound, BeepWaitsForRoomInAFullQueue) {
   machine.PlayTune("MB");
   for (std::size_t i = 0; i < SoundQueue::kCapacity / 2; ++i) machine.PlayTune("O2C");
   ASSERT_TRUE(machine.soundQueue().Full());

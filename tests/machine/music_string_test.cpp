@@ -91,13 +91,13 @@ const std::vector<SoundCase> kSoundCases = {
     {"MB", {}},
 };
 
-TEST(MusicStringTest, StringsGiveTheirSounds) {
+TEST(MusicString, StringsGiveTheirSounds) {
   for (const SoundCase& c : kSoundCases) {
     ExpectSounds(SoundsOf(ParseMusicString(c.music, MusicState{})), c.expected, c.music);
   }
 }
 
-TEST(MusicStringTest, EndOfGameTuneIsSixteenSixteenthNotes) {
+TEST(MusicString, EndOfGameTuneIsSixteenSixteenthNotes) {
   const Tune tune = ParseMusicString(kEndOfGameTune, MusicState{});
   const std::vector<double> pitches = {262, 262, 262, 262, 330, 440, 392, 330,
                                        262, 196, 196, 196, 196, 262, 220, 262};
@@ -121,7 +121,7 @@ struct StateCase {
   bool background;
 };
 
-TEST(MusicStringTest, SettingsChangeTheState) {
+TEST(MusicString, SettingsChangeTheState) {
   using A = MusicState::Articulation;
   const std::vector<StateCase> cases = {
       {"", 120, 4, 4, A::Normal, false},
@@ -149,7 +149,7 @@ TEST(MusicStringTest, SettingsChangeTheState) {
   }
 }
 
-TEST(MusicStringTest, StateCarriesIntoTheNextString) {
+TEST(MusicString, StateCarriesIntoTheNextString) {
   const MusicState afterTempo = ParseMusicString("T90", MusicState{}).state;
   ExpectSounds(SoundsOf(ParseMusicString("O2A", afterTempo)),
                {T(440, 0.875 * 240 / 360), R(0.125 * 240 / 360)}, "after T90");
@@ -159,7 +159,7 @@ TEST(MusicStringTest, StateCarriesIntoTheNextString) {
   EXPECT_TRUE(next.sounds[0].background);
 }
 
-TEST(MusicStringTest, SoundsCarryTheModeTheyWereWrittenIn) {
+TEST(MusicString, SoundsCarryTheModeTheyWereWrittenIn) {
   const Tune tune = ParseMusicString("O2CMBDMFE", MusicState{});
   const std::vector<bool> expected = {false, false, true, true, false, false};
   ASSERT_EQ(tune.sounds.size(), expected.size());
@@ -168,7 +168,7 @@ TEST(MusicStringTest, SoundsCarryTheModeTheyWereWrittenIn) {
   }
 }
 
-TEST(MusicStringTest, FaultyStringsAreIllegalFunctionCalls) {
+TEST(MusicString, FaultyStringsAreIllegalFunctionCalls) {
   const std::vector<const char*> faulty = {
       "O7",    "O9",
       "O",     "OX",
@@ -205,7 +205,7 @@ TEST(MusicStringTest, FaultyStringsAreIllegalFunctionCalls) {
   }
 }
 
-TEST(MusicStringTest, OutOfRangeStartingStateIsRefusedNotPlayed) {
+TEST(MusicString, OutOfRangeStartingStateIsRefusedNotPlayed) {
   MusicState broken;
   broken.octave = 9;
   EXPECT_THROW(ParseMusicString("C", broken), PlatformError);
@@ -221,7 +221,7 @@ struct PitchCase {
   int octave, semitone, hz;
 };
 
-TEST(MusicStringTest, PitchTable) {
+TEST(MusicString, PitchTable) {
   const std::vector<PitchCase> cases = {
       {6, 0, 4186}, {6, 1, 4435},  {6, 2, 4699}, {6, 3, 4978}, {6, 4, 5274},  {6, 5, 5588},
       {6, 6, 5920}, {6, 7, 6272},  {6, 8, 6645}, {6, 9, 7040}, {6, 10, 7459}, {6, 11, 7902},
@@ -237,7 +237,7 @@ TEST(MusicStringTest, PitchTable) {
   EXPECT_THROW(NoteFrequency(2, 12), PlatformError);
 }
 
-TEST(MusicStringTest, NoteLengths) {
+TEST(MusicString, NoteLengths) {
   EXPECT_DOUBLE_EQ(NoteSeconds(120, 16, 0), 0.125);
   EXPECT_DOUBLE_EQ(NoteSeconds(120, 4, 0), 0.5);
   EXPECT_DOUBLE_EQ(NoteSeconds(120, 4, 1), 0.75);

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "you want to move, or press <Enter> to submit move."}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
-class AskKeyTest : public testing::Test {
+class AskingAKey : public testing::Test {
  protected:
   // Something to see on the screen where the box will appear and elsewhere.
   void DrawScene() {
@@ -78,7 +78,7 @@ class AskKeyTest : public testing::Test {
   BoardGame t;
 };
 
-TEST_F(AskKeyTest, ShowsFrameAndTextWhileWaiting) {
+TEST_F(AskingAKey, ShowsFrameAndTextWhileWaiting) {
   DrawScene();
   t.host.Type("n");
   AskKey(t.game, "Game Over, player one wins with most pieces. Press any key.", 14);
@@ -105,7 +105,7 @@ TEST_F(AskKeyTest, ShowsFrameAndTextWhileWaiting) {
   EXPECT_EQ(PagePixel(shown.page, 150, 120), 5);
 }
 
-TEST_F(AskKeyTest, ScreenIsRestoredAndPageOneHoldsTheScreenOfThePrompt) {
+TEST_F(AskingAKey, ScreenIsRestoredAndPageOneHoldsTheScreenOfThePrompt) {
   DrawScene();
   const Page before = t.machine.page(0);
   t.machine.FillBox(0, 0, 639, 349, 9);  // park another screen on page 1
@@ -119,7 +119,7 @@ TEST_F(AskKeyTest, ScreenIsRestoredAndPageOneHoldsTheScreenOfThePrompt) {
   EXPECT_TRUE(t.machine.page(1) == before);
 }
 
-TEST_F(AskKeyTest, KeyTypedBeforeThePromptDoesNotAnswerIt) {
+TEST_F(AskingAKey, KeyTypedBeforeThePromptDoesNotAnswerIt) {
   t.machine.PushKey("a");
   t.machine.PushKey(ScriptedHost::Extended(72));
   t.host.Type("b");
@@ -130,7 +130,7 @@ TEST_F(AskKeyTest, KeyTypedBeforeThePromptDoesNotAnswerIt) {
 
 // Keys typed while the program was busy reach the host before the prompt's flush asks for
 // keys; the flush throws them away, and only a key typed at the prompt answers it.
-TEST_F(AskKeyTest, KeysTypedWhileBusyDoNotAnswerIt) {
+TEST_F(AskingAKey, KeysTypedWhileBusyDoNotAnswerIt) {
   for (const std::string& early : {std::string("y"), std::string("\x1b"), std::string("n")}) {
     t.host.TypeWhileBusy(early);
     t.host.TypeWhileBusy("\r");
@@ -139,7 +139,7 @@ TEST_F(AskKeyTest, KeysTypedWhileBusyDoNotAnswerIt) {
   }
 }
 
-TEST_F(AskKeyTest, AnswersComeBackInCapitals) {
+TEST_F(AskingAKey, AnswersComeBackInCapitals) {
   struct KeyCase {
     std::string typed;
     std::string answer;
@@ -161,14 +161,14 @@ TEST_F(AskKeyTest, AnswersComeBackInCapitals) {
 
 // Only a one-character key is put into capitals: scan codes 97..122 (Ctrl-F4..F10,
 // Alt-F1..F10 and the like) would otherwise come back as those of the cursor keys.
-TEST_F(AskKeyTest, ExtendedKeysComeBackUnchanged) {
+TEST_F(AskingAKey, ExtendedKeysComeBackUnchanged) {
   for (int code = 97; code <= 122; ++code) {
     t.host.Key(ScriptedHost::Extended(code));
     EXPECT_EQ(AskKey(t.game, "Press a key", 14), ScriptedHost::Extended(code)) << code;
   }
 }
 
-TEST_F(AskKeyTest, DeleteKeyIsNulAndEightyThree) {
+TEST_F(AskingAKey, DeleteKeyIsNulAndEightyThree) {
   t.host.Key(ScriptedHost::Extended(83));
   const std::string key = AskKey(t.game, "Press a key", 14);
   ASSERT_EQ(key.size(), 2u);
@@ -176,7 +176,7 @@ TEST_F(AskKeyTest, DeleteKeyIsNulAndEightyThree) {
   EXPECT_EQ(key[1], 83);
 }
 
-TEST_F(AskKeyTest, TextIsPrintedInTheGivenColour) {
+TEST_F(AskingAKey, TextIsPrintedInTheGivenColour) {
   t.host.Type("a");
   AskKey(t.game, "Coloured", 11);
   ASSERT_EQ(t.host.prompts.size(), 1u);
@@ -184,7 +184,7 @@ TEST_F(AskKeyTest, TextIsPrintedInTheGivenColour) {
   EXPECT_EQ(t.host.prompts[0].second, "");
 }
 
-TEST_F(AskKeyTest, EscEndsTheProgramWithTheScreenRestored) {
+TEST_F(AskingAKey, EscEndsTheProgramWithTheScreenRestored) {
   DrawScene();
   const Page before = t.machine.page(0);
   t.host.Key("\x1b");
@@ -193,7 +193,7 @@ TEST_F(AskKeyTest, EscEndsTheProgramWithTheScreenRestored) {
   EXPECT_TRUE(t.machine.page(0) == before);
 }
 
-TEST_F(AskKeyTest, WaitsUntilAKeyComes) {
+TEST_F(AskingAKey, WaitsUntilAKeyComes) {
   t.host.patience = 40;
   EXPECT_THROW(AskKey(t.game, "Nobody answers", 14), ScriptedHost::KeysEnded);
   EXPECT_TRUE(test::PromptFrameShown(t.machine.page(0)));

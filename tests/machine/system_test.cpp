@@ -14,7 +14,7 @@ namespace {
 
 using test::TestGame;
 
-TEST(SystemTest, CommandLineDropsLeadingBlanksAndCapitalisesLetters) {
+TEST(System, CommandLineDropsLeadingBlanksAndCapitalisesLetters) {
   struct Case {
     std::string typed, expected;
   };
@@ -33,7 +33,7 @@ TEST(SystemTest, CommandLineDropsLeadingBlanksAndCapitalisesLetters) {
   }
 }
 
-TEST(SystemTest, DateAndTimeTextsComeFromTheHostClock) {
+TEST(System, DateAndTimeTextsComeFromTheHostClock) {
   TestGame t;
   EXPECT_EQ(t.machine.DateText(), "03-07-2026");
   EXPECT_EQ(t.machine.TimeText(), "14:05:33");
@@ -45,7 +45,7 @@ TEST(SystemTest, DateAndTimeTextsComeFromTheHostClock) {
   EXPECT_DOUBLE_EQ(t.machine.SecondsSinceMidnight(), 0.0);
 }
 
-TEST(SystemTest, EndProgramStopsTheSoundClosesTheFileAndThrows) {
+TEST(System, EndProgramStopsTheSoundClosesTheFileAndThrows) {
   TestGame t;
   t.machine.soundQueue().TryPush(Sound{Sound::Kind::Tone, 440, 1.0});
   t.machine.OpenRecordFile("\\END.DAT", 1, 4);
@@ -56,7 +56,7 @@ TEST(SystemTest, EndProgramStopsTheSoundClosesTheFileAndThrows) {
   EXPECT_EQ(t.ReadFile("END.DAT"), "abcd");
 }
 
-TEST(SystemTest, RandomFractionsRepeatForTheSameSeedAndStayBelowOne) {
+TEST(System, RandomFractionsRepeatForTheSameSeedAndStayBelowOne) {
   TestGame a, b;
   a.machine.SeedRandom(50733.25);
   b.machine.SeedRandom(50733.25);
@@ -71,7 +71,7 @@ TEST(SystemTest, RandomFractionsRepeatForTheSameSeedAndStayBelowOne) {
   EXPECT_NEAR(sum / 100000, 0.5, 0.01);
 }
 
-TEST(SystemTest, NearbySeedsGiveDifferentSequences) {
+TEST(System, NearbySeedsGiveDifferentSequences) {
   const double seeds[] = {0.0, 1.0, 50733.25, 50733.26, 86399.99};
   std::set<double> firsts;
   for (double seed : seeds) {

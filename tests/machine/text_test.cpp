@@ -14,7 +14,7 @@ namespace {
 
 using test::TestGame;
 
-class TextTest : public ::testing::Test {
+class TextOutput : public ::testing::Test {
  protected:
   void SetUp() override { m.SetGraphicsMode(); }
 
@@ -34,7 +34,7 @@ class TextTest : public ::testing::Test {
   Machine& m = t.machine;
 };
 
-TEST(FontTest, TableHoldsTheCodePageGlyphs) {
+TEST(Font, TableHoldsTheCodePageGlyphs) {
   for (int row = 0; row < kCellHeight; ++row) {
     EXPECT_EQ(kFont8x14[0][row], 0);
     EXPECT_EQ(kFont8x14[static_cast<unsigned char>(' ')][row], 0);
@@ -53,7 +53,7 @@ TEST(FontTest, TableHoldsTheCodePageGlyphs) {
   EXPECT_EQ(kFont8x14[220][13], 0xFF);
 }
 
-TEST_F(TextTest, PrintTextDrawsEachCharacterIntoItsCell) {
+TEST_F(TextOutput, PrintTextDrawsEachCharacterIntoItsCell) {
   m.SetTextColour(14);
   m.MoveTextCursor(22, 3);
   m.PrintText("Ab9", false);
@@ -64,7 +64,7 @@ TEST_F(TextTest, PrintTextDrawsEachCharacterIntoItsCell) {
   EXPECT_EQ(m.textColumn(), 6);
 }
 
-TEST_F(TextTest, CellsOfRowsTwentyTwoAndTwentyThreeCoverTheirPixelRows) {
+TEST_F(TextOutput, CellsOfRowsTwentyTwoAndTwentyThreeCoverTheirPixelRows) {
   m.SetTextColour(10);
   m.MoveTextCursor(22, 1);
   m.PrintText(std::string(1, static_cast<char>(219)));
@@ -80,7 +80,7 @@ TEST_F(TextTest, CellsOfRowsTwentyTwoAndTwentyThreeCoverTheirPixelRows) {
   EXPECT_EQ(m.Pixel(635, 322), 0);
 }
 
-TEST_F(TextTest, ABlankOverTextAndGraphicsErasesTheCell) {
+TEST_F(TextOutput, ABlankOverTextAndGraphicsErasesTheCell) {
   m.FillBox(0, 0, 639, 349, 9);
   m.MoveTextCursor(5, 10);
   m.PrintText("X", false);
@@ -94,7 +94,7 @@ TEST_F(TextTest, ABlankOverTextAndGraphicsErasesTheCell) {
   EXPECT_EQ(m.Pixel(75, 70), 9);
 }
 
-TEST_F(TextTest, TextKeepsItsColourUntilChanged) {
+TEST_F(TextOutput, TextKeepsItsColourUntilChanged) {
   m.SetTextColour(12, 0);
   m.PrintText("a");
   m.PrintText("b");
@@ -103,7 +103,7 @@ TEST_F(TextTest, TextKeepsItsColourUntilChanged) {
   EXPECT_EQ(m.textColour(), 12);
 }
 
-TEST_F(TextTest, LineEndMovesToTheFirstColumnOfTheNextRow) {
+TEST_F(TextOutput, LineEndMovesToTheFirstColumnOfTheNextRow) {
   m.MoveTextCursor(7, 30);
   m.PrintText("abc");
   EXPECT_EQ(m.textRow(), 8);
@@ -115,14 +115,14 @@ TEST_F(TextTest, LineEndMovesToTheFirstColumnOfTheNextRow) {
   EXPECT_EQ(m.textColumn(), 1);
 }
 
-TEST_F(TextTest, AFullRowThenALineEndMovesDownOnce) {
+TEST_F(TextOutput, AFullRowThenALineEndMovesDownOnce) {
   m.MoveTextCursor(3, 1);
   m.PrintText(std::string(80, 'x'));
   EXPECT_EQ(m.textRow(), 4);
   EXPECT_EQ(m.textColumn(), 1);
 }
 
-TEST_F(TextTest, TextPastColumnEightyContinuesOnTheNextRow) {
+TEST_F(TextOutput, TextPastColumnEightyContinuesOnTheNextRow) {
   m.MoveTextCursor(3, 79);
   m.PrintText("pqr", false);
   ExpectCell(3, 79, 'p', 15);
@@ -132,7 +132,7 @@ TEST_F(TextTest, TextPastColumnEightyContinuesOnTheNextRow) {
   EXPECT_EQ(m.textColumn(), 2);
 }
 
-TEST_F(TextTest, TheLastRowDoesNotScroll) {
+TEST_F(TextOutput, TheLastRowDoesNotScroll) {
   m.MoveTextCursor(25, 78);
   m.PrintText("uvwxyz");
   ExpectCell(25, 78, 'u', 15);
@@ -144,7 +144,7 @@ TEST_F(TextTest, TheLastRowDoesNotScroll) {
   ExpectCell(24, 1, ' ', 0);
 }
 
-TEST_F(TextTest, AllCodesAreDrawnFromTheFontTable) {
+TEST_F(TextOutput, AllCodesAreDrawnFromTheFontTable) {
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   m.MoveTextCursor(1, 1);
@@ -153,7 +153,7 @@ TEST_F(TextTest, AllCodesAreDrawnFromTheFontTable) {
     ExpectCell(1 + c / 80, 1 + c % 80, static_cast<unsigned char>(c), 15);
 }
 
-TEST_F(TextTest, CursorAndColourOutsideTheirRangesStop) {
+TEST_F(TextOutput, CursorAndColourOutsideTheirRangesStop) {
   const int cursors[][2] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-3, -3}};
   for (const auto& c : cursors) {
     try {

@@ -19,14 +19,14 @@ void PrintTo(const TrimCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class TrimRightTest : public ::testing::TestWithParam<TrimCase> {};
+class TrimRightCases : public ::testing::TestWithParam<TrimCase> {};
 
-TEST_P(TrimRightTest, CutsOnlyTheTrailingBlanks) {
+TEST_P(TrimRightCases, CutsOnlyTheTrailingBlanks) {
   EXPECT_EQ(TrimRight(GetParam().text), GetParam().trimmed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TrimRightTest,
+    Cases, TrimRightCases,
     ::testing::Values(TrimCase{"Empty", "", ""}, TrimCase{"BlanksOnly", "     ", ""},
                       TrimCase{"NoBlanks", "ALICE", "ALICE"},
                       TrimCase{"TrailingBlanks", "ALICE   ", "ALICE"},
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"HighByteIsNotABlank", "A\xA0", "A\xA0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CapitalLetterTest, TurnsOnlyLowercaseLettersIntoCapitals) {
+TEST(CapitalLetter, TurnsOnlyLowercaseLettersIntoCapitals) {
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
     const char c = static_cast<char>(code);
@@ -56,14 +56,14 @@ void PrintTo(const CapitalsCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class CapitalsTest : public ::testing::TestWithParam<CapitalsCase> {};
+class CapitalTexts : public ::testing::TestWithParam<CapitalsCase> {};
 
-TEST_P(CapitalsTest, ChangesOnlyTheLettersAToZ) {
+TEST_P(CapitalTexts, ChangesOnlyTheLettersAToZ) {
   EXPECT_EQ(Capitals(GetParam().text), GetParam().capitals);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CapitalsTest,
+    Cases, CapitalTexts,
     ::testing::Values(CapitalsCase{"Empty", "", ""}, CapitalsCase{"Lowercase", "alice", "ALICE"},
                       CapitalsCase{"Mixed", "New Game 2!", "NEW GAME 2!"},
                       CapitalsCase{"AlreadyCapitals", "BRAVO", "BRAVO"},
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CapitalsCase{"HighBytes", "\x80\xE1\xE9\xF1\xFF", "\x80\xE1\xE9\xF1\xFF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CapitalsTest, LeavesEveryByteFrom128Up) {
+TEST(CapitalTexts, LeavesEveryByteFrom128Up) {
   std::string high;
   for (int code = 128; code < 256; ++code) high += static_cast<char>(code);
   EXPECT_EQ(Capitals(high), high);

@@ -42,7 +42,7 @@ std::string Bbs(char kind, char status, const std::string& name, const std::stri
              Padded(packer, 8) + Padded(unpacker, 8) + Padded(description, 20));
 }
 
-struct ConfigFixture : ::testing::Test {
+struct ConfigFileRecords : ::testing::Test {
   void Write(const std::string& bytes) { t.WriteFile(kFile, bytes); }
   std::string Bytes() const { return t.ReadFile(kFile); }
   test::TestGame t;
@@ -127,7 +127,7 @@ TEST_P(ConfigValues, ReadersTakeTheRightRecord) {
 INSTANTIATE_TEST_SUITE_P(Files, ConfigValues, ::testing::ValuesIn(ValueCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConfigFixture, TextSettingsTakeTheLastOfEachKind) {
+TEST_F(ConfigFileRecords, TextSettingsTakeTheLastOfEachKind) {
   Write(Join({Rec("LFIRST L"), Rec("MONLY M   "), Rec("LSECOND L"), Rec("QQ1"), Rec("QQ2  ")}));
   game.config.TextSettingQ = "old";
   ReadPathSettings(game);
@@ -136,7 +136,7 @@ TEST_F(ConfigFixture, TextSettingsTakeTheLastOfEachKind) {
   EXPECT_EQ(game.config.TextSettingQ, "Q2");
 }
 
-TEST_F(ConfigFixture, MissingFileIsCreatedEmpty) {
+TEST_F(ConfigFileRecords, MissingFileIsCreatedEmpty) {
   std::filesystem::create_directories(t.drive / "KETH");
   ReadLocalUserName(game);
   EXPECT_EQ(game.config.LocalUserName, std::string(25, ' '));
@@ -145,7 +145,7 @@ TEST_F(ConfigFixture, MissingFileIsCreatedEmpty) {
   EXPECT_EQ(LoadPlayerList(game).count, 0);
 }
 
-TEST_F(ConfigFixture, MissingDirectoryStopsWithPathNotFound) {
+TEST_F(ConfigFileRecords, MissingDirectoryStopsWithPathNotFound) {
   try {
     ReadSoundSetting(game);
     FAIL() << "no error";
@@ -154,7 +154,7 @@ TEST_F(ConfigFixture, MissingDirectoryStopsWithPathNotFound) {
   }
 }
 
-TEST_F(ConfigFixture, EveryReadSeesTheCurrentFile) {
+TEST_F(ConfigFileRecords, EveryReadSeesTheCurrentFile) {
   Write(Rec("AFIRST"));
   ReadLocalUserName(game);
   EXPECT_EQ(game.config.LocalUserName, Padded("FIRST", 25));
@@ -163,7 +163,7 @@ TEST_F(ConfigFixture, EveryReadSeesTheCurrentFile) {
   EXPECT_EQ(game.config.LocalUserName, Padded("SECOND", 25));
 }
 
-TEST_F(ConfigFixture, PlayerListTakesValidRecordsWithTheirNumbers) {
+TEST_F(ConfigFileRecords, PlayerListTakesValidRecordsWithTheirNumbers) {
   Write(Join({Player('N', "ALICE"), Player('Y', "DELETED"), Rec("ASOMEONE"), Player('X', "ODD"),
               Player('n', "SMALL"), Player(' ', "BLANK"), Rec("rNLOWERKIND"), Player('N', "BOB")}));
   const PlayerListT list = LoadPlayerList(game);
@@ -179,7 +179,7 @@ TEST_F(ConfigFixture, PlayerListTakesValidRecordsWithTheirNumbers) {
   }
 }
 
-TEST_F(ConfigFixture, ListsStopAtTheirCapacities) {
+TEST_F(ConfigFileRecords, ListsStopAtTheirCapacities) {
   std::vector<std::string> records;
   for (int i = 1; i <= 101; ++i) records.push_back(Player('N', "P" + std::to_string(i)));
   for (int i = 1; i <= 111; ++i) records.push_back(Face('N', "F" + std::to_string(i), "B"));
@@ -201,7 +201,7 @@ TEST_F(ConfigFixture, ListsStopAtTheirCapacities) {
   EXPECT_EQ(bbs.entries[100].line.substr(0, 8), Padded("B100", 8));
 }
 
-TEST_F(ConfigFixture, FaceListKeepsNameBaseAndNumber) {
+TEST_F(ConfigFileRecords, FaceListKeepsNameBaseAndNumber) {
   Write(Join({Face('N', "ALICE", "ALI"), Face('Y', "GONE", "GONE"), Face('N', "", "EMPTY"),
               Face('N', "BOB", "")}));
   const FaceListT faces = LoadFaceList(game);
@@ -215,7 +215,7 @@ TEST_F(ConfigFixture, FaceListKeepsNameBaseAndNumber) {
   EXPECT_EQ(faces.entries[4].record, 0);
 }
 
-TEST_F(ConfigFixture, BbsDisplayLineHasFixedColumns) {
+TEST_F(ConfigFileRecords, BbsDisplayLineHasFixedColumns) {
   Write(Join({Bbs('E', 'N', "MYBBS", "QWK", "ABC", "PKZIP", "PKUNZIP", "the BEST board IN town"),
               Bbs('T', 'N', "WAVE", "BLUEWAVE", "X", "ARJ", "UNARJ", "3rd place"),
               Bbs('E', 'Y', "OFF", "QWK", "", "", "", "deleted"),
@@ -233,7 +233,7 @@ TEST_F(ConfigFixture, BbsDisplayLineHasFixedColumns) {
   EXPECT_EQ(list.entries[3].kind, ' ');
 }
 
-TEST_F(ConfigFixture, PartialBbsRecordReadsZeroBytes) {
+TEST_F(ConfigFileRecords, PartialBbsRecordReadsZeroBytes) {
   // The last record stops after byte 44: the rest of its description reads as zeros.
   Write(Bbs('E', 'N', "CUT", "QWK", "ABC", "P", "U", "descript").substr(0, 45));
   const BbsListT list = LoadBbsList(game);
@@ -242,7 +242,7 @@ TEST_F(ConfigFixture, PartialBbsRecordReadsZeroBytes) {
   EXPECT_EQ(list.entries[1].line.substr(48), std::string(14, '\0'));
 }
 
-TEST_F(ConfigFixture, AddAppendsACompleteRecord) {
+TEST_F(ConfigFileRecords, AddAppendsACompleteRecord) {
   std::filesystem::create_directories(t.drive / "KETH");
   AddPlayerRecord(game, Padded("ALICE", 25));
   EXPECT_EQ(Bytes(), Player('N', "ALICE"));
@@ -251,7 +251,7 @@ TEST_F(ConfigFixture, AddAppendsACompleteRecord) {
   EXPECT_EQ(Bytes(), Join({Rec("AME"), Player('Y', "OLD", "junk"), Player('N', "NEW ONE")}));
 }
 
-TEST_F(ConfigFixture, AddAfterPartialRecordFollowsTheRecordCount) {
+TEST_F(ConfigFileRecords, AddAfterPartialRecordFollowsTheRecordCount) {
   // 100 bytes count as one record: the new record is number 2 and covers bytes 80..159.
   const std::string partial = Rec("AME") + std::string(20, 'Z');
   Write(partial);
@@ -259,7 +259,7 @@ TEST_F(ConfigFixture, AddAfterPartialRecordFollowsTheRecordCount) {
   EXPECT_EQ(Bytes(), Rec("AME") + Player('N', "BOB"));
 }
 
-TEST_F(ConfigFixture, AddFitsANameOfAnotherLength) {
+TEST_F(ConfigFileRecords, AddFitsANameOfAnotherLength) {
   std::filesystem::create_directories(t.drive / "KETH");
   AddPlayerRecord(game, "SHORT");
   AddPlayerRecord(game, std::string(30, 'L'));
@@ -268,7 +268,7 @@ TEST_F(ConfigFixture, AddFitsANameOfAnotherLength) {
 
 // 40 or more bytes of a record count as one, so a part of a new player record left by a
 // full disk would read as a real player.
-TEST_F(ConfigFixture, AddOnAFullDiskLeavesNoPartOfThePlayer) {
+TEST_F(ConfigFileRecords, AddOnAFullDiskLeavesNoPartOfThePlayer) {
   const std::string before = Join({Rec("AME"), Player('N', "ALICE")});
   for (const std::size_t room : {160u, 200u, 239u}) {
     Write(before);
@@ -287,13 +287,13 @@ TEST_F(ConfigFixture, AddOnAFullDiskLeavesNoPartOfThePlayer) {
   }
 }
 
-TEST_F(ConfigFixture, RenameClearsEverythingAfterTheName) {
+TEST_F(ConfigFileRecords, RenameClearsEverythingAfterTheName) {
   Write(Join({Player('N', "ALICE"), Player('Y', "BOB", "EXTRA DATA HERE"), Rec("OON")}));
   RenamePlayerRecord(game, 2, Padded("ROBERT", 25));
   EXPECT_EQ(Bytes(), Join({Player('N', "ALICE"), Player('N', "ROBERT"), Rec("OON")}));
 }
 
-TEST_F(ConfigFixture, DeleteKeepsTheNameAndClearsTheRest) {
+TEST_F(ConfigFileRecords, DeleteKeepsTheNameAndClearsTheRest) {
   Write(Join({Player('N', "ALICE", "TRAILING"), Player('N', "BOB")}));
   DeletePlayerRecord(game, 1);
   EXPECT_EQ(Bytes(), Join({Player('Y', "ALICE"), Player('N', "BOB")}));
@@ -302,7 +302,7 @@ TEST_F(ConfigFixture, DeleteKeepsTheNameAndClearsTheRest) {
   EXPECT_EQ(list.entries[1].record, 2);
 }
 
-TEST_F(ConfigFixture, DeleteThenAddLeavesTheDeletedRecord) {
+TEST_F(ConfigFileRecords, DeleteThenAddLeavesTheDeletedRecord) {
   Write(Join({Player('N', "ALICE"), Player('N', "BOB")}));
   DeletePlayerRecord(game, 1);
   AddPlayerRecord(game, Padded("CAROL", 25));
@@ -313,13 +313,13 @@ TEST_F(ConfigFixture, DeleteThenAddLeavesTheDeletedRecord) {
   EXPECT_EQ(list.entries[2].record, 3);
 }
 
-TEST_F(ConfigFixture, DeleteOfARecordBeyondTheEndWritesZeroName) {
+TEST_F(ConfigFileRecords, DeleteOfARecordBeyondTheEndWritesZeroName) {
   Write(Player('N', "ALICE"));
   DeletePlayerRecord(game, 2);
   EXPECT_EQ(Bytes(), Player('N', "ALICE") + "RY" + std::string(25, '\0') + std::string(53, ' '));
 }
 
-TEST_F(ConfigFixture, RecordNumberZeroStopsWithBadRecordNumber) {
+TEST_F(ConfigFileRecords, RecordNumberZeroStopsWithBadRecordNumber) {
   Write(Player('N', "ALICE"));
   try {
     RenamePlayerRecord(game, 0, Padded("X", 25));

@@ -102,7 +102,7 @@ struct PanelRig {
   Game& game = t.game;
 };
 
-struct PanelFixture : ::testing::Test, PanelRig {};
+struct Panel : ::testing::Test, PanelRig {};
 
 struct PortraitCase {
   const char* name;
@@ -149,7 +149,7 @@ TEST_P(PortraitChoice, RightFileIsDrawnForBothPlayers) {
 INSTANTIATE_TEST_SUITE_P(Records, PortraitChoice, ::testing::ValuesIn(PortraitCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PanelFixture, PortraitsAtTheirCorners) {
+TEST_F(Panel, PortraitsAtTheirCorners) {
   game.flow.PlayerNames = {"", "ALICE", "BOB"};
   DrawPortraits(game);
   EXPECT_EQ(t.machine.Pixel(405, 2), 2);
@@ -202,7 +202,7 @@ TEST_P(NameLines, SplitAndDrawnInGlyphLetters) {
 INSTANTIATE_TEST_SUITE_P(Names, NameLines, ::testing::ValuesIn(SplitCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PanelFixture, GlyphTextPlacesLettersSixPixelsApart) {
+TEST_F(Panel, GlyphTextPlacesLettersSixPixelsApart) {
   DrawGlyphText(game, 100, 200, "AZ9b Q");
   EXPECT_EQ(ReadLetters(t.machine, 100, 200, 6), "AZ   Q");
   EXPECT_EQ(t.machine.Pixel(100, 200 + kGlyphHeight - 1), GlyphColour(1));
@@ -210,7 +210,7 @@ TEST_F(PanelFixture, GlyphTextPlacesLettersSixPixelsApart) {
   EXPECT_EQ(t.machine.Pixel(99, 200), 0);
 }
 
-TEST_F(PanelFixture, LongNameAtTheRightEdgeDrawsOnlyWholeLetters) {
+TEST_F(Panel, LongNameAtTheRightEdgeDrawsOnlyWholeLetters) {
   game.flow.GlyphSheet = Sheet(7);  // 7-pixel letters: the 22nd, at x = 636, would not fit
   game.flow.PlayerNames = {"", std::string(25, 'Q'), "BOB"};
   EXPECT_NO_THROW(DrawPortraits(game));
@@ -219,7 +219,7 @@ TEST_F(PanelFixture, LongNameAtTheRightEdgeDrawsOnlyWholeLetters) {
   for (int x = 637; x < 640; ++x) EXPECT_EQ(t.machine.Pixel(x, 57), 0) << x;
 }
 
-TEST_F(PanelFixture, LettersThatFitExactlyAreDrawn) {
+TEST_F(Panel, LettersThatFitExactlyAreDrawn) {
   // 4-pixel letters: the 22nd one, at 636..639, ends on the last column.
   game.flow.PlayerNames = {"", std::string(25, 'Z'), "BOB"};
   DrawPortraits(game);
@@ -230,7 +230,7 @@ TEST_F(PanelFixture, LettersThatFitExactlyAreDrawn) {
 // A letter whose image announces more than its 100-byte slot holds draws nothing; the
 // letters around it are drawn as usual. Before, a 200 x 193 "V" stopped the game with
 // "Illegal function call" and a smaller one drew the next letters' bytes.
-TEST_F(PanelFixture, ALetterThatOverrunsItsSlotDrawsNothing) {
+TEST_F(Panel, ALetterThatOverrunsItsSlotDrawsNothing) {
   struct Case {
     const char* name;
     int width, height;
@@ -257,7 +257,7 @@ TEST_F(PanelFixture, ALetterThatOverrunsItsSlotDrawsNothing) {
   }
 }
 
-TEST_F(PanelFixture, ALetterFillingItsSlotExactlyIsDrawn) {
+TEST_F(Panel, ALetterFillingItsSlotExactlyIsDrawn) {
   std::vector<std::uint8_t> sheet = Sheet();
   const auto block = EncodeImageBlock(Solid(8, 24, 9));  // 4 + 24 x 4 = 100 bytes
   std::copy(block.begin(), block.end(), sheet.begin() + 21 * 100);
@@ -266,20 +266,20 @@ TEST_F(PanelFixture, ALetterFillingItsSlotExactlyIsDrawn) {
   EXPECT_EQ(t.machine.Pixel(107, 123), 9);
 }
 
-TEST_F(PanelFixture, GlyphTextWithoutSheetDrawsNothing) {
+TEST_F(Panel, GlyphTextWithoutSheetDrawsNothing) {
   game.flow.GlyphSheet.clear();
   DrawGlyphText(game, 10, 10, "ABC");
   for (int x = 10; x < 30; ++x) EXPECT_EQ(t.machine.Pixel(x, 10), 0);
 }
 
-TEST_F(PanelFixture, GlyphTextOffTheBottomIsLeftOut) {
+TEST_F(Panel, GlyphTextOffTheBottomIsLeftOut) {
   EXPECT_NO_THROW(DrawGlyphText(game, 10, 346, "A"));
   EXPECT_EQ(t.machine.Pixel(10, 346), 0);
   DrawGlyphText(game, 10, 345, "A");
   EXPECT_EQ(t.machine.Pixel(10, 349), GlyphColour(1));
 }
 
-TEST_F(PanelFixture, MissingPortraitStopsWithFileNotFound) {
+TEST_F(Panel, MissingPortraitStopsWithFileNotFound) {
   std::filesystem::remove(t.drive / "NPH.FCE");
   game.flow.PlayerNames = {"", "ALICE", "BOB"};
   try {
@@ -291,8 +291,8 @@ TEST_F(PanelFixture, MissingPortraitStopsWithFileNotFound) {
 }
 
 // Two closed outlines of colour 15 around the marker fill points, as the board art has.
-struct MarkerFixture : PanelFixture {
-  MarkerFixture() {
+struct Marker : Panel {
+  Marker() {
     t.machine.DrawBox(600, 30, 620, 50, 15);
     t.machine.DrawBox(425, 128, 445, 145, 15);
   }
@@ -307,7 +307,7 @@ struct MarkerFixture : PanelFixture {
   static constexpr int kInsideSecond = 19 * 16;  // inside the second one
 };
 
-TEST_F(MarkerFixture, MarkAndClearLeaveExactlyOneMarker) {
+TEST_F(Marker, MarkAndClearLeaveExactlyOneMarker) {
   game.flow.CurrentPlayer = 1;
   MarkActivePlayer(game);
   EXPECT_EQ(t.machine.Pixel(610, 40), 12);
@@ -329,7 +329,7 @@ TEST_F(MarkerFixture, MarkAndClearLeaveExactlyOneMarker) {
   EXPECT_EQ(Count(15), 4 * 20 + 2 * (20 + 17)) << "outlines unchanged";
 }
 
-TEST_F(MarkerFixture, AnyOtherPlayerNumberMeansPlayerTwo) {
+TEST_F(Marker, AnyOtherPlayerNumberMeansPlayerTwo) {
   for (int player : {0, 2, 3, -1}) {
     game.flow.CurrentPlayer = player;
     MarkActivePlayer(game);

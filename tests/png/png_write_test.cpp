@@ -12,13 +12,13 @@
 namespace keth {
 namespace {
 
-class PngWriteTest : public ::testing::Test {
+class PngWrite : public ::testing::Test {
  protected:
-  ~PngWriteTest() override { std::filesystem::remove_all(folder); }
+  ~PngWrite() override { std::filesystem::remove_all(folder); }
   std::filesystem::path folder = test::MakeTempFolder();
 };
 
-TEST_F(PngWriteTest, ScreenSizedPictureRoundTripsInTheEgaColours) {
+TEST_F(PngWrite, ScreenSizedPictureRoundTripsInTheEgaColours) {
   IndexedImage image = e2e::BlankImage(640, 350);
   for (int y = 0; y < 350; ++y) {
     for (int x = 0; x < 640; ++x)
@@ -33,7 +33,7 @@ TEST_F(PngWriteTest, ScreenSizedPictureRoundTripsInTheEgaColours) {
   EXPECT_EQ(e2e::FirstDifference(*back, image), "");
 }
 
-TEST_F(PngWriteTest, EachIndexHasItsPaletteColour) {
+TEST_F(PngWrite, EachIndexHasItsPaletteColour) {
   IndexedImage image = e2e::BlankImage(16, 1);
   for (int i = 0; i < 16; ++i) e2e::SetPixel(image, i, 0, static_cast<std::uint8_t>(i));
   ASSERT_TRUE(WriteIndexedPng(folder / "p.png", image));
@@ -52,7 +52,7 @@ TEST_F(PngWriteTest, EachIndexHasItsPaletteColour) {
   }
 }
 
-TEST_F(PngWriteTest, FaultyPicturesAreRefused) {
+TEST_F(PngWrite, FaultyPicturesAreRefused) {
   std::string error;
   IndexedImage tooFew{4, 4, std::vector<std::uint8_t>(15, 0)};
   EXPECT_FALSE(WriteIndexedPng(folder / "b.png", tooFew, &error));
@@ -66,7 +66,7 @@ TEST_F(PngWriteTest, FaultyPicturesAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder / "b.png"));
 }
 
-TEST_F(PngWriteTest, UnwritablePathIsReported) {
+TEST_F(PngWrite, UnwritablePathIsReported) {
   std::string error;
   EXPECT_FALSE(WriteIndexedPng(folder / "no" / "such" / "x.png", e2e::BlankImage(2, 2), &error));
   EXPECT_NE(error.find("x.png"), std::string::npos);
