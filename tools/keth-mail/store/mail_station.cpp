@@ -18,7 +18,9 @@ fs::path KethFolderOf(const fs::path& drive) {
   if (!cfg::MakeKethFolder(drive, error)) throw StationError(error);
   std::error_code ec;
   for (fs::directory_iterator it(drive, ec), end; !ec && it != end; it.increment(ec)) {
-    if (Capitals(it->path().filename().string()) == "KETH" && it->is_directory()) return it->path();
+    std::error_code kindError;
+    if (Capitals(it->path().filename().string()) == "KETH" && it->is_directory(kindError))
+      return it->path();
   }
   return drive / "KETH";
 }
@@ -32,8 +34,9 @@ StationPaths PathsOf(const fs::path& drive) {
   paths.outbox = paths.mail / "outbox";
   paths.rejected = paths.mail / "rejected";
   paths.lock = paths.mail / "lock";
+  paths.attic = paths.mail / "attic";
   for (const fs::path& folder : {paths.mail, paths.archive, paths.outbox, paths.rejected})
-    MakeFolders(folder);
+    MakePrivateFolder(folder);
   return paths;
 }
 

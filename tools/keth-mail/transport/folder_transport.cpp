@@ -164,7 +164,7 @@ std::vector<Arrival> FolderTransport::Collect(const Progress& progress) {
     const std::string name = it->path().filename().string();
     const std::optional<MessageFileParts> file = ReadMessageFileName(name);
     if (file && file->to == own_) {
-      if (it->is_regular_file()) candidates.push_back({name, file->stamp});
+      candidates.push_back({name, file->stamp});
     } else if (name.rfind("to-" + own_ + ".", 0) == 0) {
       ++others;  // a conflict copy or a half-synced file that looks like ours
     }
@@ -183,17 +183,14 @@ std::vector<Arrival> FolderTransport::Collect(const Progress& progress) {
   });
   std::vector<Arrival> arrivals;
   for (const Candidate& candidate : candidates) {
-    const fs::path path = folder_ / candidate.name;
-    std::error_code sizeError;
-    if (fs::file_size(path, sizeError) > kLargestMessage && !sizeError) {
-      if (progress) progress("Left alone: " + path.string() + " is larger than any game message");
-      continue;
-    }
-    try {
-      if (std::optional<std::string> text = ReadFileIfThere(path, kLargestMessage))
-        arrivals.push_back({candidate.name, *text});
-    } catch (const StationError& failure) {
-      if (progress) progress(std::string("Left alone: ") + failure.what());
+    // Only a plain file is a message: a link (to a file outside the folder, or a loop) or
+    // anything else with a message's name is left where it is, unread.
+    std::string why;
+    if (std::optional<std::string> text =
+            ReadPlainFile(folder_ / candidate.name, kLargestMessage, why)) {
+      arrivals.push_back({candidate.name, std::move(*text)});
+    } else if (progress && !why.empty()) {
+      progress("Left alone: " + why);
     }
   }
   if (progress) {
