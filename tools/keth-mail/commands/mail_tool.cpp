@@ -8,6 +8,7 @@
 #include "about/program_info.h"
 #include "cfg_checks.h"
 #include "commands/game_commands.h"
+#include "commands/keeping_commands.h"
 #include "commands/setup_commands.h"
 #include "machine/platform_error.h"
 #include "store/mail_context.h"
@@ -57,6 +58,9 @@ const std::map<std::string, Command>& Commands() {
        {false, [](MailContext& c, const Args& a) { return a.size() == 1 ? ListGames(c) : -1; }}},
       {"show", {false, [](MailContext& c, const Args& a) { return ShowGame(c, a); }}},
       {"export", {false, [](MailContext& c, const Args& a) { return ExportGames(c, a); }}},
+      // What the station keeps: refused arrivals, forgotten games.
+      {"rejected", {true, [](MailContext& c, const Args& a) { return RejectedCommand(c, a); }}},
+      {"forget", {true, [](MailContext& c, const Args& a) { return ForgetGame(c, a); }}},
   };
   return commands;
 }
@@ -65,6 +69,7 @@ const std::map<std::string, Command>& Commands() {
 bool Changes(const Command& command, const Args& args) {
   if (!command.changes) return false;
   if (args[0] == "artwork") return args.size() > 1;
+  if (args[0] == "rejected") return args.size() > 1;
   const bool setUp = args[0] == "transport" || args[0] == "address";
   return !(setUp && args.size() >= 2 && args[1] == "show");
 }
@@ -189,6 +194,15 @@ Playing:
   show GAME         a game's messages and its board
   export GAME|--all [--output FILE]
                     the games in Portable Draughts Notation
+
+Keeping:
+  rejected          the messages refused on arrival (kept in KETH/MAIL/rejected),
+                    each with its Message-ID and why it was refused
+  rejected remove NAME...|--all
+                    removes refused messages, named as rejected lists them or by
+                    their Message-ID
+  forget GAME       takes a game off the list: it moves, with any reply of it not
+                    yet sent, into KETH/MAIL/attic, where it stays until you remove it
 
 GAME is a game's key as list shows it, its identifier, the start of its key, or the
 opponent's name. The variables KETH_HOST, KETH_KEYS, KETH_SCREENSHOT, KETH_SOUNDLOG and

@@ -7,6 +7,7 @@
 #include "store/game_archive.h"
 #include "store/mail_station.h"
 #include "store/outbox.h"
+#include "store/rejected.h"
 #include "store/settings.h"
 
 namespace keth::mail {
@@ -24,6 +25,7 @@ struct MailContext {
         settings(s.LoadSettings()),
         archive(s.paths().archive),
         outbox(s.paths().outbox),
+        rejected(s.paths().rejected),
         out(o),
         err(e) {}
 
@@ -31,6 +33,7 @@ struct MailContext {
   StationSettings settings;
   GameArchive archive;
   Outbox outbox;
+  RejectedFolder rejected;
   std::ostream& out;
   std::ostream& err;
 };
