@@ -1,0 +1,104 @@
+// keth-mail end to end tidying what the station keeps: refused arrivals listed with their
+// Message-ID and reason and removed by name, Message-ID or all at once; a game forgotten
+// into the attic with its unsent reply, never deleted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/keth_mail_support.h"
+#include "transport/folder_transport.h"
+
+namespace keth::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class KethMailKeeping : public ::testing::Test {
+ protected:
+  KethMailKeeping() : alpha_("ALPHA", shared_, {"BRAVO"}), bravo_("BRAVO", shared_, {"ALPHA"}) {}
+
+  void Put(const std::string& text, const std::string& stamp) {
+    Sandbox::WriteBytes(shared_.path() / mail::MessageFileName("bravo", "alpha", stamp, text),
+                        text);
+  }
+
+  SharedFolder shared_;
+  MailPlayer alpha_;
+  MailPlayer bravo_;
+};
+
+TEST_F(KethMailKeeping, RefusedMessagesAreListedAndRemovedOnlyWhenAskedTo) {
+  EXPECT_EQ(bravo_.Mail({"rejected"}).out, "Nothing was refused.\n");
+  Put("Subject: hello\n\nno game here\n", "20260307-140000");
+  Put("X-Keth-Game: x\nMessage-ID: <junk.2@example.org>\n\nno block\n", "20260307-140100");
+  ASSERT_EQ(bravo_.Mail({"check"}).status, 0);
+
+  RunResult run = bravo_.Mail({"rejected"});
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "1.txt  ")) << run.out;
+  EXPECT_TRUE(Contains(run.out,
+                       "  Message-ID: none\n  refused: it is not a game message (it "
+                       "has no X-Keth-Game header)\n"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out, "2.txt  ")) << run.out;
+  EXPECT_TRUE(Contains(run.out,
+                       "  Message-ID: <junk.2@example.org>\n  refused: it holds no game "
+                       "message block"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out, "2 messages in ")) << run.out;
+
+  run = bravo_.Mail({"rejected", "remove", "1", "7"});
+  EXPECT_EQ(run.status, 2) << Printed(run);
+  EXPECT_TRUE(Contains(run.err, "no refused message is called \"7\"")) << run.err;
+  EXPECT_EQ(bravo_.MailFiles("rejected").size(), 2u) << "nothing is removed when a name fits none";
+  run = bravo_.Mail({"rejected", "remove", "<junk.2@example.org>"});
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_EQ(run.out, "Removed 2.txt.\n");
+  EXPECT_EQ(bravo_.MailFiles("rejected"), std::vector<std::string>{"1.txt"});
+  Put("Subject: again\n\nno game here\n", "20260307-140200");
+  ASSERT_EQ(bravo_.Mail({"check"}).status, 0);
+  EXPECT_EQ(bravo_.MailFiles("rejected"), (std::vector<std::string>{"1.txt", "2.txt"}));
+  run = bravo_.Mail({"rejected", "remove", "--all"});
+  EXPECT_EQ(run.out, "Removed 1.txt.\nRemoved 2.txt.\n");
+  EXPECT_TRUE(bravo_.MailFiles("rejected").empty());
+}
+
+TEST_F(KethMailKeeping, AForgottenGameGoesIntoTheAtticWithItsUnsentReply) {
+  ASSERT_EQ(alpha_.Mail({"new"}, "<Enter><Enter><Space>G3F4<Space>N").status, 0);
+  ASSERT_EQ(bravo_.Mail({"check"}).status, 0);
+  ASSERT_EQ(bravo_.Mail({"play"}, TurnKeys("D6E5")).status, 0);
+  ASSERT_EQ(alpha_.Mail({"check"}).status, 0);
+  const fs::path away = shared_.path().string() + "-unplugged";
+  fs::rename(shared_.path(), away);
+  ASSERT_EQ(alpha_.Mail({"play"}, TurnKeys("F4D6")).status, 4);
+  fs::rename(away, shared_.path());
+  const std::vector<std::string> games = alpha_.MailFiles("archive");
+  ASSERT_EQ(games.size(), 1u);
+  ASSERT_EQ(alpha_.MailFiles("outbox").size(), 1u);
+
+  RunResult run = alpha_.Mail({"forget", "CHARLIE"});
+  EXPECT_EQ(run.status, 2) << Printed(run);
+  run = alpha_.Mail({"forget", "BRAVO"});
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  const fs::path attic = alpha_.MailFolder() / "attic" / games[0];
+  EXPECT_EQ(run.out, "Forgot the game " + games[0] +
+                         " against BRAVO with its 1 unsent reply; it "
+                         "is kept in " +
+                         attic.string() + ".\n");
+  EXPECT_TRUE(alpha_.MailFiles("archive").empty());
+  EXPECT_TRUE(alpha_.MailFiles("outbox").empty());
+  EXPECT_EQ(alpha_.MailFiles("attic/" + games[0]),
+            (std::vector<std::string>{"0001-sent.txt", "0002-received.txt", "outbox-0001.txt"}));
+  EXPECT_TRUE(Contains(alpha_.Mail({"list"}).out, "No games yet")) << "off the list";
+  EXPECT_EQ(alpha_.Mail({"send"}).out, "Nothing waits in the outbox.\n");
+  EXPECT_TRUE(shared_.Files().empty()) << "a forgotten reply is not sent";
+}
+
+}  // namespace
+}  // namespace keth::e2e
