@@ -20,9 +20,15 @@ std::vector<GameMessage> GameMessages(const ArchivedGame& game,
                         parsed.envelope.from.player, parsed.envelope.gameText,
                         aside.count(entry.number) > 0});
   }
+  std::set<std::string> recorded;  // a reply being sent is recorded as sent already
+  for (const ArchiveEntry& entry : game.entries) {
+    if (entry.direction == Direction::Sent)
+      recorded.insert(ParseMessage(entry.message).envelope.messageId);
+  }
   for (const OutboxEntry& entry : outbox) {
     if (entry.game != game.key) continue;
     const ParsedMessage parsed = ParseMessage(entry.message);
+    if (recorded.count(parsed.envelope.messageId) > 0) continue;
     messages.push_back(
         {"outbox", 0, entry.queued, parsed.envelope.from.player, parsed.envelope.gameText});
   }

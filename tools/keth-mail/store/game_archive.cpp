@@ -151,4 +151,8 @@ int GameArchive::Add(const std::string& key, ArchiveEntry entry) const {
   }
 }
 
+void GameArchive::Remove(const std::string& key, int number, Direction direction) const {
+  RemoveFile(FolderOf(key) / EntryFileName(number, direction));
+}
+
 }  // namespace keth::mail

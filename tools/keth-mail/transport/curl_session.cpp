@@ -93,6 +93,7 @@ CURLcode CurlSession::PerformTolerating(const std::string& doing, CURLcode toler
   errors_[0] = '\0';
   overLimit_ = false;
   CURLcode code = curl_easy_perform(curl_);
+  lastCode_ = code;
   written.swap(written_);
   if (code == CURLE_OK || code == tolerated) return code;
   std::string message = server_.url + ": " + doing + ": " + Explain(code);

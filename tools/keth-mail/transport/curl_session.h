@@ -27,6 +27,8 @@ class CurlSession {
   CURLcode PerformTolerating(const std::string& doing, CURLcode tolerated, std::string& written);
 
   const ServerAccount& server() const { return server_; }
+  // libcurl's code of the latest request.
+  CURLcode lastCode() const { return lastCode_; }
   // Stops a request once it has written more than `limit` bytes (0: no limit).
   void LimitWritten(unsigned long limit) { limit_ = limit; }
 
@@ -46,6 +48,7 @@ class CurlSession {
   std::string lastAnswer_;  // the server's latest line
   unsigned long limit_ = 0;
   bool overLimit_ = false;
+  CURLcode lastCode_ = CURLE_OK;
 };
 
 }  // namespace keth::mail

@@ -97,6 +97,14 @@ std::string UidList(const std::vector<unsigned>& uids) {
   return list;
 }
 
+// A failure that leaves open whether the server took what it had been handed: no answer,
+// or a connection that broke, while the server's confirmation was awaited.
+bool Unconfirmed(CURLcode code) {
+  return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR ||
+         code == CURLE_GOT_NOTHING || code == CURLE_PARTIAL_FILE ||
+         code == CURLE_ABORTED_BY_CALLBACK;
+}
+
 }  // namespace
 
 std::string ServerUrlProblem(const std::string& url, const std::string& service) {
@@ -150,7 +158,13 @@ void SmtpClient::Submit(const std::string& from, const std::string& to,
   curl_easy_setopt(curl, CURLOPT_READFUNCTION, &ReadUpload);
   curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.text.size()));
-  session_->Perform("cannot send the message to " + to);
+  try {
+    session_->Perform("cannot send the message to " + to);
+  } catch (const TransportError& failure) {
+    if (upload.sent < upload.text.size() || !Unconfirmed(session_->lastCode())) throw;
+    throw UnsureDelivery(std::string(failure.what()) +
+                         " (after the whole message was handed over)");
+  }
 }
 
 ImapClient::ImapClient(const ServerAccount& server, PasswordFunction password)

@@ -17,6 +17,12 @@ struct TransportError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A delivery that failed after the whole message had been handed over (the server fell
+// silent or the connection broke before it confirmed): the message may have arrived.
+struct UnsureDelivery : TransportError {
+  using TransportError::TransportError;
+};
+
 // One message found on a transport and not yet removed from it.
 struct Arrival {
   std::string handle;  // the transport's own name for it: a file name, an IMAP UID
@@ -32,7 +38,8 @@ class Transport {
 
   // Delivers `message`, a whole Internet message with lines ended by "\n" (headers, blank
   // line, body), to `address`. Returns only once the message is safely handed over; throws
-  // TransportError when it is not, and then nothing has been delivered.
+  // TransportError when it is not, and then nothing has been delivered, or UnsureDelivery
+  // when the message may have arrived all the same.
   virtual void Send(const std::string& address, const std::string& message) = 0;
 
   // The candidate game messages waiting for this station, oldest first. Nothing is removed
