@@ -1,8 +1,11 @@
 // keth-mail end to end tidying what the station keeps: refused arrivals listed with their
 // Message-ID and reason and removed by name, Message-ID or all at once; a game forgotten
-// into the attic with its unsent reply, never deleted.
+// into the attic with its unsent reply, never deleted; and the half-written files of
+// killed runs removed by the next run, this station's own kind only.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -98,6 +101,46 @@ TEST_F(KethMailKeeping, AForgottenGameGoesIntoTheAtticWithItsUnsentReply) {
   EXPECT_TRUE(Contains(alpha_.Mail({"list"}).out, "No games yet")) << "off the list";
   EXPECT_EQ(alpha_.Mail({"send"}).out, "Nothing waits in the outbox.\n");
   EXPECT_TRUE(shared_.Files().empty()) << "a forgotten reply is not sent";
+}
+
+TEST_F(KethMailKeeping, HalfWrittenFilesOfKilledRunsAreRemovedByTheNextRun) {
+  ASSERT_EQ(alpha_.Mail({"new"}, "<Enter><Enter><Space>G3F4<Space>N").status, 0);
+  const std::vector<std::string> games = alpha_.MailFiles("archive");
+  ASSERT_EQ(games.size(), 1u);
+  const fs::path keth = alpha_.box().drive() / "KETH";
+  const fs::path mail = alpha_.MailFolder();
+  const std::string sent = shared_.Files().at(0);
+  const std::vector<fs::path> leftovers = {
+      keth / ".KETH-IN.DAT.tmp-a1B2c3",
+      mail / ".settings.txt.tmp-Zz09Yy",
+      mail / "archive" / games[0] / ".0002-received.txt.tmp-Ab12Cd",
+      mail / "outbox" / ".0001.txt.tmp-QwErTy",
+      mail / "rejected" / ".3.txt.tmp-000000",
+      shared_.path() / (".part-" + sent + "-4242"),
+  };
+  const std::vector<fs::path> kept = {
+      keth / ".KETH-IN.DAT.tmp-fresh1",                  // changed just now
+      mail / "archive" / games[0] / "notes.tmp-a1B2c3",  // not of keth-mail's naming
+      shared_.path() / (".part-" +
+                        mail::MessageFileName("alpha", "bravo", "20260307-140000",
+                                              "m") +
+                        "-77"),  // BRAVO's own
+  };
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const fs::path& file : leftovers) {
+    Sandbox::WriteBytes(file, "half");
+    fs::last_write_time(file, hourAgo);
+  }
+  for (const fs::path& file : kept) Sandbox::WriteBytes(file, "half");
+  fs::last_write_time(kept[1], hourAgo);
+  fs::last_write_time(kept[2], hourAgo);
+  fs::last_write_time(kept[0], fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+  const RunResult run = alpha_.Mail({"check"});
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_TRUE(fs::exists(shared_.path() / sent)) << "the finished message stays";
 }
 
 }  // namespace

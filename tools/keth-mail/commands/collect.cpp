@@ -239,6 +239,7 @@ bool CollectArrivals(MailContext& context) {
   for (const TransportSettings& settings : context.settings.transports) {
     try {
       std::unique_ptr<Transport> transport = OpenTransport(settings);
+      transport->RemoveLeftovers(context.started);
       const auto progress = [&](const std::string& line) { context.out << line << "\n"; };
       for (const Arrival& arrival : transport->Collect(progress))
         filer.File(settings.name, *transport, arrival);

@@ -96,7 +96,9 @@ Delivery DeliverOne(MailContext& context, OutboxEntry& entry) {
     }
   }
   try {
-    OpenTransport(settings)->Send(address, entry.message);
+    std::unique_ptr<Transport> transport = OpenTransport(settings);
+    transport->RemoveLeftovers(context.started);
+    transport->Send(address, entry.message);
   } catch (const UnsureDelivery& failure) {
     return {true, true, failure.what()};
   } catch (const TransportError& failure) {

@@ -2,6 +2,7 @@
 // for every command that changes the station, and failures turned into exit statuses.
 #include "commands/mail_tool.h"
 
+#include <ctime>
 #include <functional>
 #include <map>
 
@@ -11,6 +12,7 @@
 #include "commands/keeping_commands.h"
 #include "commands/setup_commands.h"
 #include "machine/platform_error.h"
+#include "store/leftovers.h"
 #include "store/mail_context.h"
 #include "store/safe_files.h"
 #include "store/station_lock.h"
@@ -81,7 +83,10 @@ int RunCommand(const std::filesystem::path& drive, const Args& args, std::ostrea
     throw cfg::Refusal{"unknown command " + cfg::Quoted(args[0]) + " (see keth-mail --help)"};
   Station station(drive);
   std::optional<StationLock> lock;
-  if (Changes(found->second, args)) lock.emplace(station.paths().lock, args[0]);
+  if (Changes(found->second, args)) {
+    lock.emplace(station.paths().lock, args[0]);
+    RemoveStationLeftovers(station.paths(), std::time(nullptr));
+  }
   MailContext context(station, out, err);
   const int status = found->second.run(context, args);
   if (status < 0) throw cfg::Refusal{"usage: keth-mail " + args[0] + " (see keth-mail --help)"};

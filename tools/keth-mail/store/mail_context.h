@@ -2,6 +2,7 @@
 // and where it reports; and the exit statuses the commands end with.
 #pragma once
 
+#include <ctime>
 #include <ostream>
 
 #include "store/game_archive.h"
@@ -34,6 +35,7 @@ struct MailContext {
   GameArchive archive;
   Outbox outbox;
   RejectedFolder rejected;
+  std::time_t started = std::time(nullptr);  // when this run began
   std::ostream& out;
   std::ostream& err;
 };

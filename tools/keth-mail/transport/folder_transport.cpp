@@ -200,6 +200,25 @@ std::vector<Arrival> FolderTransport::Collect(const Progress& progress) {
   return arrivals;
 }
 
+void FolderTransport::RemoveLeftovers(std::time_t before) {
+  const std::string mark = ".part-";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t dash = name.rfind('-');
+    if (name.rfind(mark, 0) != 0 || dash == std::string::npos || dash < mark.size()) continue;
+    const std::string pid = name.substr(dash + 1);
+    if (pid.empty() || !AllOf(pid, pid.size(), IsDigit)) continue;
+    const std::optional<MessageFileParts> file =
+        ReadMessageFileName(name.substr(mark.size(), dash - mark.size()));
+    struct stat info {};
+    if (!file || file->from != own_ || ::lstat(it->path().c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_mtime >= before)
+      continue;
+    ::unlink(it->path().c_str());
+  }
+}
+
 void FolderTransport::Remove(const Arrival& arrival) {
   if (!ReadMessageFileName(arrival.handle)) return;
   if (::unlink((folder_ / arrival.handle).c_str()) != 0 && errno != ENOENT) {

@@ -33,6 +33,8 @@ class FolderTransport : public Transport {
   void Send(const std::string& address, const std::string& message) override;
   std::vector<Arrival> Collect(const Progress& progress) override;
   void Remove(const Arrival& arrival) override;
+  // Removes ".part-" files of this station's own sends (never another station's).
+  void RemoveLeftovers(std::time_t before) override;
 
  private:
   void CheckFolder() const;

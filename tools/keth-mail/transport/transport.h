@@ -2,6 +2,7 @@
 // delivers one message to an address and collects the messages waiting for this station.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,10 @@ class Transport {
   // Called once `arrival` is safely in the archive: takes it off the transport (removes the
   // file, moves the mail into the handled folder). Taking it off twice is harmless.
   virtual void Remove(const Arrival& arrival) = 0;
+
+  // Removes what killed runs of this station left on the transport (files half written)
+  // that is older than `before`; the station's lock is held, so no run of it writes them.
+  virtual void RemoveLeftovers(std::time_t /*before*/) {}
 };
 
 // The settings of one named transport as the station's settings file holds them: its
