@@ -241,8 +241,9 @@ bool CollectArrivals(MailContext& context) {
       std::unique_ptr<Transport> transport = OpenTransport(settings);
       transport->RemoveLeftovers(context.started);
       const auto progress = [&](const std::string& line) { context.out << line << "\n"; };
-      for (const Arrival& arrival : transport->Collect(progress))
+      transport->Collect(progress, [&](const Arrival& arrival) {
         filer.File(settings.name, *transport, arrival);
+      });
     } catch (const TransportError& failure) {
       context.err << "keth-mail: " << settings.name << ": " << failure.what() << "\n";
       allRead = false;

@@ -1,9 +1,12 @@
 // One libcurl handle for a mail server: TLS required and verified, time-outs, the login,
-// and errors that name the server and its answer (never the password).
+// and errors that name the server and its answer (never the password). Every wait for the
+// server is bounded by the timeout T; once the password is known the session's requests
+// end within 2 T in all, and its closing (the logout) within T more.
 #pragma once
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <string>
 
 #include "transport/server_account.h"
@@ -29,11 +32,19 @@ class CurlSession {
   const ServerAccount& server() const { return server_; }
   // libcurl's code of the latest request.
   CURLcode lastCode() const { return lastCode_; }
-  // Stops a request once it has written more than `limit` bytes (0: no limit).
+  // Stops the next request once it has written more than `limit` bytes (by default a
+  // request may write kMostWritten).
   void LimitWritten(unsigned long limit) { limit_ = limit; }
+  static constexpr unsigned long kMostWritten = 8ul << 20;
+
+  // The seconds the session's requests may take in all: twice the timeout.
+  long BudgetSeconds() const { return 2 * Timeout(); }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  long Timeout() const;
   static size_t Write(char* data, size_t size, size_t count, void* self);
+  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   static int Debug(CURL*, curl_infotype type, char* data, size_t size, void* self);
   std::string Explain(CURLcode code) const;
   std::string Scrubbed(std::string text) const;
@@ -46,8 +57,10 @@ class CurlSession {
   char errors_[CURL_ERROR_SIZE] = {};
   std::string written_;
   std::string lastAnswer_;  // the server's latest line
-  unsigned long limit_ = 0;
+  unsigned long limit_ = kMostWritten;
   bool overLimit_ = false;
+  Clock::time_point end_{};  // when the session's requests must have ended
+  bool pastEnd_ = false;     // the latest request was stopped there
   CURLcode lastCode_ = CURLE_OK;
 };
 

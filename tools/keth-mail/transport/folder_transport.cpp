@@ -155,7 +155,7 @@ void FolderTransport::Send(const std::string& address, const std::string& messag
   }
 }
 
-std::vector<Arrival> FolderTransport::Collect(const Progress& progress) {
+void FolderTransport::Collect(const Progress& progress, const ArrivalSink& take) {
   CheckFolder();
   std::vector<Candidate> candidates;
   std::error_code ec;
@@ -181,23 +181,23 @@ std::vector<Arrival> FolderTransport::Collect(const Progress& progress) {
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     return a.stamp != b.stamp ? a.stamp < b.stamp : a.name < b.name;
   });
-  std::vector<Arrival> arrivals;
+  std::size_t taken = 0;
   for (const Candidate& candidate : candidates) {
     // Only a plain file is a message: a link (to a file outside the folder, or a loop) or
     // anything else with a message's name is left where it is, unread.
     std::string why;
     if (std::optional<std::string> text =
             ReadPlainFile(folder_ / candidate.name, kLargestMessage, why)) {
-      arrivals.push_back({candidate.name, std::move(*text)});
+      take({candidate.name, std::move(*text)});
+      ++taken;
     } else if (progress && !why.empty()) {
       progress("Left alone: " + why);
     }
   }
   if (progress) {
-    progress("Checked " + folder_.string() + " (" + std::to_string(arrivals.size()) +
-             " new message" + (arrivals.size() == 1 ? "" : "s") + ")");
+    progress("Checked " + folder_.string() + " (" + std::to_string(taken) + " new message" +
+             (taken == 1 ? "" : "s") + ")");
   }
-  return arrivals;
 }
 
 void FolderTransport::RemoveLeftovers(std::time_t before) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace keth::mail {
@@ -161,9 +162,10 @@ MailSettings ReadMailSettings(const TransportSettings& transport) {
   if (!Value(v, "read-folder").empty()) settings.readFolder = Value(v, "read-folder");
   if (!Value(v, "handled-folder").empty()) settings.handledFolder = Value(v, "handled-folder");
   settings.caFile = Value(v, "ca-file");
-  settings.password = {Value(v, "password-file"), Value(v, "password-command"), settings.account};
   if (!Value(v, "timeout").empty())
     settings.timeoutSeconds = std::atol(Value(v, "timeout").c_str());
+  settings.password = {Value(v, "password-file"), Value(v, "password-command"), settings.account,
+                       settings.timeoutSeconds};
   return settings;
 }
 
@@ -202,23 +204,62 @@ void MailTransport::Send(const std::string& address, const std::string& message)
   smtp_->Submit(settings_.sender, address, message);
 }
 
-std::vector<Arrival> MailTransport::Collect(const Progress& progress) {
+void MailTransport::Collect(const Progress& progress, const ArrivalSink& take) {
   ImapClient& imap = Imap();
   const std::string& folder = settings_.readFolder;
-  std::vector<unsigned> uids = imap.SearchHeader(folder, kGameHeader);
-  std::string validity = imap.UidValidity(folder);
-  std::vector<MessageSummary> found = imap.Summaries(folder, uids);
+  const FolderStatus status = imap.Status(folder);
+  const std::vector<unsigned> uids = imap.SearchHeader(folder, kGameHeader, status.messages);
   if (progress) {
-    progress("Checking " + settings_.account + " (" + std::to_string(found.size()) +
-             (found.size() == 1 ? " new message)" : " new messages)"));
+    progress("Checking " + settings_.account + " (" + std::to_string(uids.size()) +
+             (uids.size() == 1 ? " new message)" : " new messages)"));
   }
-  std::vector<Arrival> arrivals;
-  for (const MessageSummary& message : found) {
-    if (message.size > kLargestGameMessage) continue;
-    std::string text = imap.Fetch(folder, message.uid, message.seen, kLargestGameMessage);
-    arrivals.push_back({validity + ":" + std::to_string(message.uid), WithNewlines(text)});
+  struct Collecting {
+    MailTransport& transport;
+    ~Collecting() {
+      transport.collecting_ = false;
+      transport.removed_.clear();
+    }
+  } collecting{*this};
+  collecting_ = true;
+  const auto start = std::chrono::steady_clock::now();
+  auto reported = start;
+  std::size_t done = 0;
+  for (std::size_t at = 0; at < uids.size(); at += ImapClient::kBatch) {
+    const std::vector<unsigned> batch(
+        uids.begin() + static_cast<long>(at),
+        uids.begin() + static_cast<long>(std::min(uids.size(), at + ImapClient::kBatch)));
+    std::vector<Arrival> arrivals;
+    std::vector<unsigned> unseen;
+    for (const MessageSummary& message : imap.Summaries(folder, batch)) {
+      if (message.size > kLargestGameMessage) continue;
+      std::string text = imap.FetchBody(folder, message.uid, kLargestGameMessage);
+      if (!message.seen) unseen.push_back(message.uid);
+      arrivals.push_back(
+          {status.uidValidity + ":" + std::to_string(message.uid), WithNewlines(text)});
+    }
+    imap.MarkUnseen(folder, unseen);
+    for (const Arrival& arrival : arrivals) take(arrival);
+    MoveHandled(status.uidValidity, removed_);
+    removed_.clear();
+    done += batch.size();
+    const auto now = std::chrono::steady_clock::now();
+    if (progress && done < uids.size() && now - start >= std::chrono::seconds(1) &&
+        now - reported >= std::chrono::seconds(1)) {
+      progress("Collected " + std::to_string(done) + " of " + std::to_string(uids.size()) +
+               " messages from " + settings_.account);
+      reported = now;
+    }
   }
-  return arrivals;
+}
+
+void MailTransport::MoveHandled(const std::string& uidValidity, const std::vector<unsigned>& uids) {
+  if (uids.empty()) return;
+  ImapClient& imap = Imap();
+  if (!handledFolderReady_) {
+    if (!imap.HasFolder(settings_.handledFolder)) imap.CreateFolder(settings_.handledFolder);
+    handledFolderReady_ = true;
+  }
+  imap.MoveAll(settings_.readFolder, uidValidity, uids, settings_.handledFolder);
 }
 
 void MailTransport::Remove(const Arrival& arrival) {
@@ -228,13 +269,11 @@ void MailTransport::Remove(const Arrival& arrival) {
                           : std::strtoul(arrival.handle.c_str() + colon + 1, nullptr, 10);
   if (uid == 0)
     throw TransportError("\"" + arrival.handle + "\" is not a message of this mail transport");
-  ImapClient& imap = Imap();
-  if (!handledFolderReady_) {
-    if (!imap.HasFolder(settings_.handledFolder)) imap.CreateFolder(settings_.handledFolder);
-    handledFolderReady_ = true;
+  if (collecting_) {
+    removed_.push_back(static_cast<unsigned>(uid));
+    return;
   }
-  imap.Move(settings_.readFolder, arrival.handle.substr(0, colon), static_cast<unsigned>(uid),
-            settings_.handledFolder);
+  MoveHandled(arrival.handle.substr(0, colon), {static_cast<unsigned>(uid)});
 }
 
 std::unique_ptr<Transport> MakeMailTransport(const TransportSettings& transport) {

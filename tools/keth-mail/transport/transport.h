@@ -33,6 +33,9 @@ struct Arrival {
 // A line of progress for the user ("Checking bravo@example.org (3 new messages)").
 using Progress = std::function<void(const std::string&)>;
 
+// Takes one arrival as it is read (files it, then calls Remove for it).
+using ArrivalSink = std::function<void(const Arrival&)>;
+
 class Transport {
  public:
   virtual ~Transport() = default;
@@ -43,9 +46,18 @@ class Transport {
   // when the message may have arrived all the same.
   virtual void Send(const std::string& address, const std::string& message) = 0;
 
-  // The candidate game messages waiting for this station, oldest first. Nothing is removed
-  // or marked; messages that are plainly not game messages are never read or touched.
-  virtual std::vector<Arrival> Collect(const Progress& progress) = 0;
+  // Hands the candidate game messages waiting for this station to `take`, oldest first,
+  // a few at a time, so that any number of them costs little memory; what `take` removes
+  // is taken off before the next few are read. Nothing else is removed or marked;
+  // messages that are plainly not game messages are never read or touched.
+  virtual void Collect(const Progress& progress, const ArrivalSink& take) = 0;
+
+  // All of them at once, none removed.
+  std::vector<Arrival> Collect(const Progress& progress) {
+    std::vector<Arrival> arrivals;
+    Collect(progress, [&](const Arrival& arrival) { arrivals.push_back(arrival); });
+    return arrivals;
+  }
 
   // Called once `arrival` is safely in the archive: takes it off the transport (removes the
   // file, moves the mail into the handled folder). Taking it off twice is harmless.
