@@ -3,6 +3,8 @@
 #include "commands/delivery.h"
 
 #include <ctime>
+#include <map>
+#include <memory>
 
 #include "cfg_checks.h"
 #include "games/game_state.h"
@@ -72,7 +74,21 @@ struct Delivery {
 // record nothing is sent; a delivery that fails for certain takes the record back, and
 // one that may have arrived keeps it and leaves the reply in the outbox, to go once more
 // (the receiving station drops a true copy).
-Delivery DeliverOne(MailContext& context, OutboxEntry& entry) {
+// The transports of one delivery run, each opened once, so that all the replies that go
+// by one server share its time (a silent server costs its timeout's budget once).
+using OpenTransports = std::map<std::string, std::unique_ptr<Transport>>;
+
+Transport& TransportFor(MailContext& context, OpenTransports& open,
+                        const TransportSettings& settings) {
+  std::unique_ptr<Transport>& transport = open[settings.name];
+  if (!transport) {
+    transport = OpenTransport(settings);
+    transport->RemoveLeftovers(context.started);
+  }
+  return *transport;
+}
+
+Delivery DeliverOne(MailContext& context, OpenTransports& open, OutboxEntry& entry) {
   ParsedMessage parsed = ParseMessage(entry.message);
   if (!parsed.ok()) return {true, false, "the reply in the outbox is damaged: " + parsed.error};
   if (const std::string why = Obstacle(context, entry); !why.empty()) return {true, false, why};
@@ -96,9 +112,7 @@ Delivery DeliverOne(MailContext& context, OutboxEntry& entry) {
     }
   }
   try {
-    std::unique_ptr<Transport> transport = OpenTransport(settings);
-    transport->RemoveLeftovers(context.started);
-    transport->Send(address, entry.message);
+    TransportFor(context, open, settings).Send(address, entry.message);
   } catch (const UnsureDelivery& failure) {
     return {true, true, failure.what()};
   } catch (const TransportError& failure) {
@@ -156,8 +170,9 @@ void QueueReply(MailContext& context, const Reply& reply) {
 
 int DeliverOutbox(MailContext& context) {
   int waiting = 0;
+  OpenTransports open;
   for (OutboxEntry& entry : context.outbox.Entries()) {
-    const Delivery delivery = DeliverOne(context, entry);
+    const Delivery delivery = DeliverOne(context, open, entry);
     if (!delivery.waits) continue;
     ++waiting;
     context.err << "keth-mail: the reply to " << entry.player << " in game " << entry.game;
