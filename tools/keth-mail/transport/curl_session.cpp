@@ -73,6 +73,12 @@ CurlSession::CurlSession(const ServerAccount& server, const char* protocols,
 }
 
 CurlSession::~CurlSession() {
+  // The logout that closing sends waits for its answer only as long as the session has.
+  if (havePassword_) {
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(end_ - Clock::now());
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     std::clamp<long>(static_cast<long>(left.count()), 1L, Timeout()));
+  }
   curl_easy_cleanup(curl_);
   std::fill(password_.begin(), password_.end(), '\0');
 }
@@ -81,13 +87,18 @@ long CurlSession::Timeout() const {
   return std::max(1L, server_.timeoutSeconds);
 }
 
+bool CurlSession::PastHalfTime() const {
+  return havePassword_ && Clock::now() - start_ >= std::chrono::milliseconds(1500 * Timeout());
+}
+
 CURL* CurlSession::Prepare(const std::string& url) {
   if (!havePassword_) {
     password_ = passwordFunction_();
     havePassword_ = true;
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
     // The session's time starts once the password is known (a person may have typed it).
-    end_ = Clock::now() + std::chrono::seconds(BudgetSeconds());
+    start_ = Clock::now();
+    end_ = start_ + std::chrono::seconds(BudgetSeconds() - 1);
   }
   curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, nullptr);

@@ -1,7 +1,7 @@
 // One libcurl handle for a mail server: TLS required and verified, time-outs, the login,
 // and errors that name the server and its answer (never the password). Every wait for the
-// server is bounded by the timeout T; once the password is known the session's requests
-// end within 2 T in all, and its closing (the logout) within T more.
+// server is bounded by the timeout T, and once the password is known the whole session,
+// its closing (the logout) included, ends within 3 T.
 #pragma once
 
 #include <curl/curl.h>
@@ -37,12 +37,15 @@ class CurlSession {
   void LimitWritten(unsigned long limit) { limit_ = limit; }
   static constexpr unsigned long kMostWritten = 8ul << 20;
 
-  // The seconds the session's requests may take in all: twice the timeout.
-  long BudgetSeconds() const { return 2 * Timeout(); }
+  // The seconds the whole session may take: three times the timeout.
+  long BudgetSeconds() const { return 3 * Timeout(); }
+  // Whether the first half of that time has passed (a collection then starts no new
+  // reading, so that what it read is still taken off the server in time).
+  bool PastHalfTime() const;
+  long Timeout() const;
 
  private:
   using Clock = std::chrono::steady_clock;
-  long Timeout() const;
   static size_t Write(char* data, size_t size, size_t count, void* self);
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   static int Debug(CURL*, curl_infotype type, char* data, size_t size, void* self);
@@ -59,8 +62,9 @@ class CurlSession {
   std::string lastAnswer_;  // the server's latest line
   unsigned long limit_ = kMostWritten;
   bool overLimit_ = false;
-  Clock::time_point end_{};  // when the session's requests must have ended
-  bool pastEnd_ = false;     // the latest request was stopped there
+  Clock::time_point start_{};  // when the session's time began
+  Clock::time_point end_{};    // when everything must have ended (a second before 3 T)
+  bool pastEnd_ = false;       // the latest request was stopped there
   CURLcode lastCode_ = CURLE_OK;
 };
 

@@ -297,6 +297,14 @@ void ImapClient::CreateFolder(const std::string& folder) {
   session_->Perform("cannot create the folder " + folder);
 }
 
+bool ImapClient::PastHalfTime() const {
+  return session_->PastHalfTime();
+}
+
+long ImapClient::BudgetSeconds() const {
+  return session_->BudgetSeconds();
+}
+
 void ImapClient::Move(const std::string& folder, const std::string& uidValidity, unsigned uid,
                       const std::string& target) {
   MoveAll(folder, uidValidity, {uid}, target);

@@ -90,6 +90,10 @@ class ImapClient {
   // a folder whose UIDVALIDITY is no longer `uidValidity`, is left as it is.
   void Move(const std::string& folder, const std::string& uidValidity, unsigned uid,
             const std::string& target);
+  // Whether half of the time the session has in all is gone, and that time in seconds.
+  bool PastHalfTime() const;
+  long BudgetSeconds() const;
+
   // Moves them all, a batch per request.
   void MoveAll(const std::string& folder, const std::string& uidValidity,
                const std::vector<unsigned>& uids, const std::string& target);

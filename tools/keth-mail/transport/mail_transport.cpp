@@ -204,6 +204,26 @@ void MailTransport::Send(const std::string& address, const std::string& message)
   smtp_->Submit(settings_.sender, address, message);
 }
 
+// How far a collection has come, for its progress lines.
+struct MailTransport::Reading {
+  const Progress& progress;
+  std::size_t total = 0;
+  std::size_t done = 0;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point reported = start;
+
+  // A line every second once the collection takes more than a second.
+  void Tell(const std::string& account) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!progress || done >= total || now - start < std::chrono::seconds(1) ||
+        now - reported < std::chrono::seconds(1))
+      return;
+    progress("Collected " + std::to_string(done) + " of " + std::to_string(total) +
+             " messages from " + account);
+    reported = now;
+  }
+};
+
 void MailTransport::Collect(const Progress& progress, const ArrivalSink& take) {
   ImapClient& imap = Imap();
   const std::string& folder = settings_.readFolder;
@@ -221,35 +241,47 @@ void MailTransport::Collect(const Progress& progress, const ArrivalSink& take) {
     }
   } collecting{*this};
   collecting_ = true;
-  const auto start = std::chrono::steady_clock::now();
-  auto reported = start;
-  std::size_t done = 0;
+  Reading reading{progress, uids.size()};
   for (std::size_t at = 0; at < uids.size(); at += ImapClient::kBatch) {
     const std::vector<unsigned> batch(
         uids.begin() + static_cast<long>(at),
         uids.begin() + static_cast<long>(std::min(uids.size(), at + ImapClient::kBatch)));
-    std::vector<Arrival> arrivals;
-    std::vector<unsigned> unseen;
-    for (const MessageSummary& message : imap.Summaries(folder, batch)) {
-      if (message.size > kLargestGameMessage) continue;
-      std::string text = imap.FetchBody(folder, message.uid, kLargestGameMessage);
-      if (!message.seen) unseen.push_back(message.uid);
-      arrivals.push_back(
-          {status.uidValidity + ":" + std::to_string(message.uid), WithNewlines(text)});
-    }
-    imap.MarkUnseen(folder, unseen);
-    for (const Arrival& arrival : arrivals) take(arrival);
-    MoveHandled(status.uidValidity, removed_);
-    removed_.clear();
-    done += batch.size();
-    const auto now = std::chrono::steady_clock::now();
-    if (progress && done < uids.size() && now - start >= std::chrono::seconds(1) &&
-        now - reported >= std::chrono::seconds(1)) {
-      progress("Collected " + std::to_string(done) + " of " + std::to_string(uids.size()) +
-               " messages from " + settings_.account);
-      reported = now;
+    if (!CollectBatch(status.uidValidity, batch, take, reading)) {
+      throw TransportError(
+          Server(settings_.imap).url + ": stopped after " + std::to_string(reading.done) + " of " +
+          std::to_string(uids.size()) +
+          " messages: the server is too slow to give them all in the " +
+          std::to_string(imap.BudgetSeconds()) +
+          " seconds keth-mail gives it; the next keth-mail check goes on from there");
     }
   }
+}
+
+// Reads one batch, hands each message to `take`, and takes off the server what `take`
+// removed. False when it stopped early: past half its time a slow server is asked for
+// nothing more, so that what was read is still taken off in time.
+bool MailTransport::CollectBatch(const std::string& uidValidity, const std::vector<unsigned>& batch,
+                                 const ArrivalSink& take, Reading& reading) {
+  ImapClient& imap = Imap();
+  const std::string& folder = settings_.readFolder;
+  std::vector<unsigned> unseen;
+  bool whole = true;
+  for (const MessageSummary& message : imap.Summaries(folder, batch)) {
+    if (imap.PastHalfTime()) {
+      whole = false;
+      break;
+    }
+    ++reading.done;
+    if (message.size > kLargestGameMessage) continue;
+    const std::string text = imap.FetchBody(folder, message.uid, kLargestGameMessage);
+    if (!message.seen) unseen.push_back(message.uid);
+    take({uidValidity + ":" + std::to_string(message.uid), WithNewlines(text)});
+    reading.Tell(settings_.account);
+  }
+  imap.MarkUnseen(folder, unseen);
+  MoveHandled(uidValidity, removed_);
+  removed_.clear();
+  return whole;
 }
 
 void MailTransport::MoveHandled(const std::string& uidValidity, const std::vector<unsigned>& uids) {

@@ -70,6 +70,9 @@ class MailTransport : public Transport {
   ServerAccount Server(const std::string& url) const;
   ImapClient& Imap();
   void MoveHandled(const std::string& uidValidity, const std::vector<unsigned>& uids);
+  struct Reading;
+  bool CollectBatch(const std::string& uidValidity, const std::vector<unsigned>& batch,
+                    const ArrivalSink& take, Reading& reading);
 
   // While collecting, removals wait for the end of their batch, to go in one request.
   bool collecting_ = false;
