@@ -83,11 +83,14 @@ int RunCommand(const std::filesystem::path& drive, const Args& args, std::ostrea
     throw cfg::Refusal{"unknown command " + cfg::Quoted(args[0]) + " (see keth-mail --help)"};
   Station station(drive);
   std::optional<StationLock> lock;
+  timespec started = PreciseNow();
   if (Changes(found->second, args)) {
     lock.emplace(station.paths().lock, args[0]);
-    RemoveStationLeftovers(station.paths(), std::time(nullptr));
+    started = PreciseNow();
+    RemoveStationLeftovers(station.paths(), started);
   }
   MailContext context(station, out, err);
+  context.started = started;
   const int status = found->second.run(context, args);
   if (status < 0) throw cfg::Refusal{"usage: keth-mail " + args[0] + " (see keth-mail --help)"};
   return status;

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Removes the leftovers directly in `folder`; returns how many.
-int RemoveIn(const fs::path& folder, std::time_t before) {
+int RemoveIn(const fs::path& folder, const timespec& before) {
   int removed = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -23,7 +23,7 @@ int RemoveIn(const fs::path& folder, std::time_t before) {
     if (!IsStationTemporary(name)) continue;
     struct stat info {};
     if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (info.st_mtime >= before) continue;
+    if (!OlderThan(info.st_mtim, before)) continue;
     if (::unlink(it->path().c_str()) == 0) ++removed;
   }
   return removed;
@@ -37,7 +37,18 @@ bool IsStationTemporary(const std::string& name) {
   return name.compare(name.size() - 6 - mark.size(), mark.size(), mark) == 0;
 }
 
-int RemoveStationLeftovers(const StationPaths& paths, std::time_t before) {
+timespec PreciseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+bool OlderThan(const timespec& changed, const timespec& before) {
+  return changed.tv_sec != before.tv_sec ? changed.tv_sec < before.tv_sec
+                                         : changed.tv_nsec < before.tv_nsec;
+}
+
+int RemoveStationLeftovers(const StationPaths& paths, const timespec& before) {
   int removed = RemoveIn(paths.mail.parent_path(), before);
   for (const fs::path& folder : {paths.mail, paths.outbox, paths.rejected})
     removed += RemoveIn(folder, before);

@@ -3,7 +3,8 @@
 // than itself, since no other run can be writing them then.
 #pragma once
 
-#include <ctime>
+#include <time.h>
+
 #include <string>
 
 #include "store/mail_station.h"
@@ -14,8 +15,14 @@ namespace keth::mail {
 // (".NAME.tmp-XXXXXX").
 bool IsStationTemporary(const std::string& name);
 
+// The time now, to the nanosecond, as file times are kept.
+timespec PreciseNow();
+
+// Whether a file last changed at `changed` is older than `before`.
+bool OlderThan(const timespec& changed, const timespec& before);
+
 // Removes the temporary files keth-mail leaves in the station's folders (KETH, KETH/MAIL
 // and those inside it) that were last changed before `before`; returns how many.
-int RemoveStationLeftovers(const StationPaths& paths, std::time_t before);
+int RemoveStationLeftovers(const StationPaths& paths, const timespec& before);
 
 }  // namespace keth::mail

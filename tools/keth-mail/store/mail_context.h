@@ -2,7 +2,8 @@
 // and where it reports; and the exit statuses the commands end with.
 #pragma once
 
-#include <ctime>
+#include <time.h>
+
 #include <ostream>
 
 #include "store/game_archive.h"
@@ -35,7 +36,7 @@ struct MailContext {
   GameArchive archive;
   Outbox outbox;
   RejectedFolder rejected;
-  std::time_t started = std::time(nullptr);  // when this run began
+  timespec started{};  // when this run began (it holds the lock from then on)
   std::ostream& out;
   std::ostream& err;
 };

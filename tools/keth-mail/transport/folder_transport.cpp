@@ -13,6 +13,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "store/leftovers.h"
 #include "store/safe_files.h"
 
 namespace keth::mail {
@@ -200,7 +201,7 @@ void FolderTransport::Collect(const Progress& progress, const ArrivalSink& take)
   }
 }
 
-void FolderTransport::RemoveLeftovers(std::time_t before) {
+void FolderTransport::RemoveLeftovers(const timespec& before) {
   const std::string mark = ".part-";
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -213,7 +214,7 @@ void FolderTransport::RemoveLeftovers(std::time_t before) {
         ReadMessageFileName(name.substr(mark.size(), dash - mark.size()));
     struct stat info {};
     if (!file || file->from != own_ || ::lstat(it->path().c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode) || info.st_mtime >= before)
+        !S_ISREG(info.st_mode) || !OlderThan(info.st_mtim, before))
       continue;
     ::unlink(it->path().c_str());
   }

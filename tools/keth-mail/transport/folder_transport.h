@@ -35,7 +35,7 @@ class FolderTransport : public Transport {
   void Collect(const Progress& progress, const ArrivalSink& take) override;
   void Remove(const Arrival& arrival) override;
   // Removes ".part-" files of this station's own sends (never another station's).
-  void RemoveLeftovers(std::time_t before) override;
+  void RemoveLeftovers(const timespec& before) override;
 
  private:
   void CheckFolder() const;

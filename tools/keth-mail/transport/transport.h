@@ -2,7 +2,8 @@
 // delivers one message to an address and collects the messages waiting for this station.
 #pragma once
 
-#include <ctime>
+#include <time.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,7 +66,7 @@ class Transport {
 
   // Removes what killed runs of this station left on the transport (files half written)
   // that is older than `before`; the station's lock is held, so no run of it writes them.
-  virtual void RemoveLeftovers(std::time_t /*before*/) {}
+  virtual void RemoveLeftovers(const timespec& /*before*/) {}
 };
 
 // The settings of one named transport as the station's settings file holds them: its
