@@ -103,6 +103,11 @@ TEST_P(KethMailCopies, TheGenuineMoveIsPlayedWhateverCameBesideIt) {
   EXPECT_TRUE(shared_.Files().empty());
   EXPECT_TRUE(Contains(run.out, "BRAVO     2      your move  ")) << run.out;
   EXPECT_FALSE(Contains(run.out, "fails the check")) << run.out;
+  // The genuine message once more, whatever lies in the archive beside it, is a copy.
+  Deliver(genuine, "20260307-140800");
+  run = alpha_.Mail({"check"});
+  EXPECT_TRUE(Contains(run.out, "Dropped a copy of move 2 of ALPHA v BRAVO from BRAVO"))
+      << Printed(run);
 
   const std::vector<std::string> games = alpha_.MailFiles("archive");
   ASSERT_EQ(games.size(), 1u);

@@ -114,9 +114,17 @@ class Filer {
     note_.clear();
     const auto same = byId_.equal_range(message.envelope.messageId);
     for (auto it = same.first; it != same.second; ++it) {
-      if (const std::string why = AgainstSameId(key, index_[it->second], message); why != kNew)
-        return why;
+      const IndexedEntry& entry = index_[it->second];
+      if (entry.gameText == message.envelope.gameText && entry.damaged == !message.damage.empty())
+        return Dropped(entry, message);
     }
+    std::string clash;
+    for (auto it = same.first; it != same.second; ++it) {
+      const std::string why = AgainstSameId(key, index_[it->second], message);
+      if (why == kNew) return "";  // it takes the place of a refused one
+      if (clash.empty()) clash = why;
+    }
+    if (!clash.empty()) return clash;
     for (const IndexedEntry& entry : index_) {
       if (entry.key == key && entry.direction == Direction::Received && !entry.damaged &&
           message.damage.empty() && entry.gameText == message.envelope.gameText)
@@ -126,12 +134,10 @@ class Filer {
     return AgainstWaiting(key, message);
   }
 
-  // An archived entry with the message's Message-ID: the same text is a copy; another
-  // text replaces it only when it passes the check where the archived one failed.
+  // An archived entry with the message's Message-ID and another text: the message
+  // replaces it (kNew) only when it passes the check where the archived one failed.
   std::string AgainstSameId(const std::string& key, const IndexedEntry& entry,
                             const ParsedMessage& message) {
-    if (entry.gameText == message.envelope.gameText && entry.damaged == !message.damage.empty())
-      return Dropped(entry, message);
     const std::string clash = "it carries the Message-ID of entry " + std::to_string(entry.number) +
                               " of the game " + entry.key + " with another text";
     if (entry.direction != Direction::Received || entry.key != key) return clash;
