@@ -143,5 +143,37 @@ TEST_F(KethMailKeeping, HalfWrittenFilesOfKilledRunsAreRemovedByTheNextRun) {
   EXPECT_TRUE(fs::exists(shared_.path() / sent)) << "the finished message stays";
 }
 
+// A station as the earlier keth-mail left it: folders and files that others may read, and
+// a reply recorded as sent that a crash left in the outbox too. It is read as it is; its
+// folder is made private; the reply goes once more and the receiver drops the copy.
+TEST_F(KethMailKeeping, AStationOfTheEarlierKethMailIsReadAndMadePrivate) {
+  ASSERT_EQ(alpha_.Mail({"new"}, "<Enter><Enter><Space>G3F4<Space>N").status, 0);
+  ASSERT_EQ(bravo_.Mail({"check"}).status, 0);
+  const fs::path mail = alpha_.MailFolder();
+  const std::vector<std::string> games = alpha_.MailFiles("archive");
+  ASSERT_EQ(games.size(), 1u);
+  const std::string sent = Sandbox::ReadBytes(mail / "archive" / games[0] / "0001-sent.txt");
+  Sandbox::WriteBytes(mail / "outbox" / "0001.txt",
+                      "Keth-Outbox-Entry: 1\nGame: " + games[0] +
+                          "\nTransport: SHARED\nPlayer: BRAVO\nQueued: 2026-03-07 14:05:33\nNote: "
+                          "the first move of the game\n\n" +
+                          sent.substr(sent.find("\n\n") + 2));
+  for (const auto& entry : fs::recursive_directory_iterator(mail))
+    fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+  fs::permissions(mail, fs::perms(0755));
+
+  RunResult run = alpha_.Mail({"list"});
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "BRAVO to move (your reply waits in the outbox)")) << run.out;
+  EXPECT_EQ(fs::status(mail).permissions() & fs::perms::all, fs::perms(0700));
+  run = alpha_.Mail({"send"});
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "Sent move 1 of ALPHA v BRAVO")) << run.out;
+  EXPECT_EQ(alpha_.MailFiles("archive/" + games[0]), std::vector<std::string>{"0001-sent.txt"});
+  run = bravo_.Mail({"check"});
+  EXPECT_TRUE(Contains(run.out, "Dropped a copy of move 1 of ALPHA v BRAVO")) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move")) << run.out;
+}
+
 }  // namespace
 }  // namespace keth::e2e
