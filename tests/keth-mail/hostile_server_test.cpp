@@ -187,6 +187,9 @@ TEST_F(HostileServer, TenThousandWaitingMessagesAreAllCollected) {
   EXPECT_TRUE(Contains(run.out, "Checking bravo@example.org (10000 new messages)\n"));
   EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO from ALPHA"));
   EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move"));
+  EXPECT_TRUE(Contains(run.out,
+                       "\nDropped 9989 more copies of messages that are in the archive "
+                       "already.\n"));
   EXPECT_EQ(imap_->BodiesSent(), 10000u);
   EXPECT_EQ(imap_->InboxCount(), 0u);
   EXPECT_EQ(imap_->HandledCount(), 10000u);

@@ -75,6 +75,14 @@ class Filer {
     for (std::size_t i = 0; i < index_.size(); ++i) byId_.emplace(index_[i].messageId, i);
   }
 
+  // Says how many copies went without a notice of their own.
+  void Finish() {
+    if (dropped_ > kCopiesTold) {
+      context_.out << "Dropped " << dropped_ - kCopiesTold
+                   << " more copies of messages that are in the archive already.\n";
+    }
+  }
+
   void File(const std::string& transportName, Transport& transport, const Arrival& arrival) {
     const ParsedMessage message = ParseMessage(arrival.text);
     std::string why = RefusalOf(message, user_);
@@ -166,11 +174,15 @@ class Filer {
            verdict.problems.front();
   }
 
+  // A true copy goes with a notice; past the first few (a flood of copies), silently, and
+  // the end of the check says how many more.
   std::string Dropped(const IndexedEntry& entry, const ParsedMessage& message) {
-    context_.out << "Dropped a copy of " << Described(message) << " from "
-                 << Printable(message.envelope.from.player)
-                 << ": it is in the archive already (game " << entry.key << ", entry "
-                 << entry.number << ").\n";
+    if (++dropped_ <= kCopiesTold) {
+      context_.out << "Dropped a copy of " << Described(message) << " from "
+                   << Printable(message.envelope.from.player)
+                   << ": it is in the archive already (game " << entry.key << ", entry "
+                   << entry.number << ").\n";
+    }
     return kCopy;
   }
 
@@ -202,6 +214,7 @@ class Filer {
                  << "; it is kept in " << file.string() << "\n";
   }
 
+  static constexpr long kCopiesTold = 10;
   static constexpr const char* kCopy = "\x01copy";
   static constexpr const char* kNew = "\x01new";
 
@@ -211,6 +224,7 @@ class Filer {
   ArchiveIndex index_;
   std::multimap<std::string, std::size_t> byId_;  // Message-ID -> index_ position
   std::string note_;  // for the archive entry of the message being placed
+  long dropped_ = 0;  // true copies dropped
 };
 
 }  // namespace
@@ -255,6 +269,7 @@ bool CollectArrivals(MailContext& context) {
       allRead = false;
     }
   }
+  filer.Finish();
   return allRead;
 }
 
