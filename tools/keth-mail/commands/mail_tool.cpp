@@ -216,6 +216,10 @@ GAME is a game's key as list shows it, its identifier, the start of its key, or 
 opponent's name. The variables KETH_HOST, KETH_KEYS, KETH_SCREENSHOT, KETH_SOUNDLOG and
 KETH_CLOCK are passed on to the game.
 
+A mail transport waits at most its timeout (60 seconds unless set) for any answer of a
+server, and a command ends its work with one server within three times that; a reply a
+silent server may have taken stays in the outbox, said to be unsure, and goes again.
+
 Exit status: 0 done; 1 a file, a transport or the game failed; 2 a bad command or value
 (nothing was changed); 3 a received move failed the check and was not played; 4 a reply
 could not be delivered and waits in the outbox; 5 another keth-mail is working on this
