@@ -103,6 +103,24 @@ TEST_F(KethMailKeeping, AForgottenGameGoesIntoTheAtticWithItsUnsentReply) {
   EXPECT_TRUE(shared_.Files().empty()) << "a forgotten reply is not sent";
 }
 
+// A junk game an earlier keth-mail made of a forged message (no opponent, the key "_")
+// is listed until it is forgotten; then it lies in the attic.
+TEST_F(KethMailKeeping, AJunkGameOfAnEarlierKethMailIsForgotten) {
+  Sandbox::WriteBytes(bravo_.MailFolder() / "archive" / "_" / "0001-received.txt",
+                      "Keth-Archive-Entry: 1\nDirection: received\nTime: 2026-03-07 14:05:33\n"
+                      "Transport: SHARED\n\nX-Keth-Game: x\nMessage-ID: <junk@example.org>\n\n"
+                      "-----BEGIN KETH GAME MESSAGE-----\nLength: 4\nCRC-32: 00000000\n|junk|\n"
+                      "-----END KETH GAME MESSAGE-----\n");
+  RunResult run = bravo_.Mail({"list"});
+  EXPECT_TRUE(Contains(run.out, "\n_ ")) << run.out;
+  run = bravo_.Mail({"forget", "_"});
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_EQ(run.out, "Forgot the game _; it is kept in " +
+                         (bravo_.MailFolder() / "attic" / "_").string() + ".\n");
+  EXPECT_TRUE(Contains(bravo_.Mail({"list"}).out, "No games yet"));
+  EXPECT_EQ(bravo_.MailFiles("attic/_"), std::vector<std::string>{"0001-received.txt"});
+}
+
 TEST_F(KethMailKeeping, HalfWrittenFilesOfKilledRunsAreRemovedByTheNextRun) {
   ASSERT_EQ(alpha_.Mail({"new"}, "<Enter><Enter><Space>G3F4<Space>N").status, 0);
   const std::vector<std::string> games = alpha_.MailFiles("archive");
