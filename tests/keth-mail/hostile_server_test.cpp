@@ -4,11 +4,16 @@
 // times the timeout, nothing is lost, and a message that a silent server may have taken
 // is said to be unsure and sent again, its second copy dropped by the receiver.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "keth-mail/email_station.h"
@@ -174,6 +179,52 @@ TEST_F(HostileServer, ASlowCheckReportsItsProgress) {
   EXPECT_TRUE(Contains(run.out, "Checking bravo@example.org (30 new messages)\n")) << run.out;
   EXPECT_TRUE(Contains(run.out, " of 30 messages from bravo@example.org\n")) << run.out;
   EXPECT_EQ(imap_->HandledCount(), 30u);
+}
+
+// keth-mail killed outright at random points of send and check by e-mail: what a killed
+// send may have handed over goes again and is dropped as a copy, what a killed check
+// archived but did not take off the server is dropped when it is read again; in the end the
+// move is archived once and the inbox is empty.
+TEST_F(HostileServer, KilledAtRandomPointsNothingIsLostOrArchivedTwice) {
+  const std::string fake = smtp_->url();
+  ASSERT_EQ(alpha_.Mail({"transport", "change", "EMAIL", "--smtp", "smtps://127.0.0.1:1"}).status,
+            0);
+  ASSERT_EQ(alpha_.Mail({"new"}, "<Enter><Enter><Space>G3F4<Space>N").status, 4);
+  ASSERT_EQ(alpha_.Mail({"transport", "change", "EMAIL", "--smtp", fake}).status, 0);
+  std::mt19937 random(9);
+  auto killedRun = [&](EmailStation& station, const std::string& command, unsigned longest) {
+    e2e::RunOptions options;
+    options.program = KETH_MAIL_TOOL;
+    options.args = {"--drive", station.box().drive().string(), command};
+    options.timeoutSeconds = 60;
+    const pid_t pid = station.box().Launch(options);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % longest));
+    ::kill(pid, SIGKILL);
+    return station.box().Collect(pid, options).status == 128 + SIGKILL;
+  };
+  int killed = 0;
+  // The delays reach about as far as a send takes (a TLS connection, a login, the message).
+  for (int round = 0; round < 8; ++round) killed += killedRun(alpha_, "send", 40000);
+  ToolRun run = alpha_.Mail({"send"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::vector<std::string> taken = smtp_->Taken();
+  ASSERT_GE(taken.size(), 1u);
+  for (const std::string& copy : taken) EXPECT_EQ(copy, taken[0]);
+
+  for (const std::string& copy : taken) imap_->AddMessage(copy);
+  for (int i = 0; i < 1000; ++i) imap_->AddMessage(taken[0]);
+  for (int round = 0; round < 8; ++round) killed += killedRun(bravo_, "check", 300000);
+  run = bravo_.Mail({"check"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move")) << run.out;
+  EXPECT_EQ(imap_->InboxCount(), 0u);
+  const fs::path archive = bravo_.box().drive() / "KETH" / "MAIL" / "archive";
+  std::size_t entries = 0;
+  for (const auto& game : fs::directory_iterator(archive))
+    entries += std::distance(fs::directory_iterator(game.path()), fs::directory_iterator());
+  EXPECT_EQ(entries, 1u) << "the move is archived once";
+  EXPECT_GT(killed, 3) << "too few runs were killed while they ran";
+  std::printf("%d of 16 runs were killed while they ran\n", killed);
 }
 
 // Ten thousand waiting messages (anyone may mail the account): all are read, one is the
