@@ -58,6 +58,7 @@ TEST_F(KethMailFaults, AReplyThatCannotBeDeliveredWaitsForTheNextSend) {
                                     "keth-mail send or check."))
       << run.err;
   ASSERT_EQ(alpha_.MailFiles("outbox").size(), 1u);
+  EXPECT_TRUE(alpha_.MailFiles("archive").empty()) << "the record made before is taken back";
   run = alpha_.Mail({"list"});
   EXPECT_TRUE(Contains(run.out, "BRAVO to move (your reply waits in the outbox)")) << run.out;
 
