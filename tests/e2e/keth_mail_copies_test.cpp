@@ -151,5 +151,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "Received move 2 of ALPHA v BRAVO from BRAVO"}),
     [](const auto& info) { return info.param.name; });
 
+// A flood of forgeries for one move: the first waits (and fails the check), the rest go to
+// the rejected folder, not into the game; the genuine message then waits and is played.
+TEST_F(KethMailCopies, AFloodOfForgeriesForOneMoveStaysOutOfTheGame) {
+  ASSERT_EQ(alpha_.Mail({"new"}, "<Enter><Enter><Space>G3F4<Space>N").status, 0);
+  ASSERT_EQ(bravo_.Mail({"check"}).status, 0);
+  ASSERT_EQ(bravo_.Mail({"play"}, TurnKeys("D6E5")).status, 0);
+  const std::vector<std::string> files = shared_.Files();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string genuine = Sandbox::ReadBytes(shared_.path() / files[0]);
+  fs::remove(shared_.path() / files[0]);
+  for (int i = 0; i < 5; ++i) {
+    mail::ParsedMessage forged = mail::ParseMessage(genuine);
+    forged.envelope.gameText = WithTextLine(forged.envelope.gameText, 5, std::to_string(10 + i));
+    forged.envelope.messageId = "<forged." + std::to_string(i) + "@elsewhere.invalid>";
+    Deliver(mail::ComposeMessage(forged.envelope), "20260307-14060" + std::to_string(i));
+  }
+  RunResult run = alpha_.Mail({"check"});
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_TRUE(Contains(run.err,
+                       ", which fails the check too, waits already; this one fails it: "
+                       "the move counter is 11"))
+      << run.err;
+  EXPECT_EQ(alpha_.MailFiles("rejected").size(), 4u);
+  EXPECT_TRUE(Contains(run.out, "the message fails the check: the move counter is 10")) << run.out;
+
+  Deliver(genuine, "20260307-140700");
+  run = alpha_.Mail({"check"});
+  EXPECT_TRUE(Contains(run.out, "Received move 2 of ALPHA v BRAVO from BRAVO")) << Printed(run);
+  EXPECT_FALSE(Contains(run.out, "fails the check")) << run.out;
+  const std::vector<std::string> games = alpha_.MailFiles("archive");
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(alpha_.MailFiles("archive/" + games[0]).size(), 3u) << "sent, one forgery, genuine";
+  run = alpha_.Mail({"play"}, TurnKeys("F4D6"));
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "Sent move 3 of ALPHA v BRAVO to BRAVO")) << run.out;
+}
+
 }  // namespace
 }  // namespace keth::e2e

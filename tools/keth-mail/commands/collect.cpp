@@ -163,15 +163,17 @@ class Filer {
     return "it would start a new game, but " + verdict.problems.front();
   }
 
-  // A message that fails the check never joins a game in which one that passes waits.
+  // A message that fails the check joins a game only when nothing waits in it: never
+  // beside one that passes, and a move has at most one that fails (a flood of forgeries
+  // goes to the rejected folder, not into the game).
   std::string AgainstWaiting(const std::string& key, const ParsedMessage& message) {
     const GameState state = StateNow(key);
-    if (state.waiting == 0 || !state.waitingPasses) return "";
+    if (state.waiting == 0) return "";
     const ArrivalVerdict verdict = Verdict(key, message);
     if (verdict.passes()) return "";
     return "entry " + std::to_string(state.waiting) + " of the game " + key +
-           ", which passes the check, waits already; this one fails it: " +
-           verdict.problems.front();
+           (state.waitingPasses ? ", which passes the check," : ", which fails the check too,") +
+           " waits already; this one fails it: " + verdict.problems.front();
   }
 
   // A true copy goes with a notice; past the first few (a flood of copies), silently, and
