@@ -1,8 +1,8 @@
 // Collecting: every message waiting on every transport is read, filed into the archive
 // under its game (or set aside with its reason when it is no sound game message for this
 // station) and only then taken off the transport. A message never starts a game unless it
-// is a sound first move, and one that fails the check never joins a game beside one that
-// passes; a copy is a copy only when its text is the same.
+// is a sound first move, and one that fails the check joins a game only when no message
+// waits in it; a copy is a copy only when its text is the same.
 #pragma once
 
 #include <string>
