@@ -28,7 +28,7 @@ $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config \
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
   libgtest-dev libbenchmark-dev xvfb xauth libx11-6 libxtst6 \
-  libcurl4-openssl-dev ca-certificates openssl \
+  libcurl4-openssl-dev libssl-dev ca-certificates openssl \
   postfix dovecot-imapd dovecot-lmtpd \
   dpkg-dev lintian desktop-file-utils appstream groff-base man-db \
   clang libclang-rt-dev

@@ -58,6 +58,7 @@ TEST_F(KethMailFaults, AReplyThatCannotBeDeliveredWaitsForTheNextSend) {
                                     "keth-mail send or check."))
       << run.err;
   ASSERT_EQ(alpha_.MailFiles("outbox").size(), 1u);
+  EXPECT_TRUE(alpha_.MailFiles("archive").empty()) << "the record made before is taken back";
   run = alpha_.Mail({"list"});
   EXPECT_TRUE(Contains(run.out, "BRAVO to move (your reply waits in the outbox)")) << run.out;
 
@@ -299,6 +300,49 @@ TEST_F(KethMailFaults, AStopSentToKethMailStopsTheGameItStarted) {
   EXPECT_EQ(::kill(game, 0), -1) << "the game runs on without keth-mail";
   ::close(writer);
   EXPECT_TRUE(Contains(run.err, "the game was killed by signal 15")) << Printed(run);
+  EXPECT_TRUE(bravo_.MailFiles("outbox").empty());
+  EXPECT_TRUE(Contains(bravo_.Mail({"list"}).out, "your move"));
+}
+
+// keth-mail killed outright (kill -9, which it cannot pass on) takes the game it started
+// with it, so no game runs on to leave a reply; the moves typed for the orphan go nowhere,
+// and a later play that is left without a move sends nothing.
+TEST_F(KethMailFaults, AGameEndsWithItsKethMailKilledOutright) {
+  FirstMoveToBravo();
+  const fs::path keys = bravo_.box().Path("keys.fifo");
+  ASSERT_EQ(::mkfifo(keys.c_str(), 0600), 0);
+  RunOptions options;
+  options.program = KETH_MAIL_TOOL;
+  options.args = {"--drive", bravo_.box().drive().string(), "play"};
+  options.env = {{"KETH_KEYS", keys.string()}};
+  options.timeoutSeconds = 60;
+  RunResult run;
+  std::thread mail([&] { run = bravo_.box().Run(options); });
+  const int writer = ::open(keys.c_str(), O_WRONLY);
+  pid_t game = 0;
+  for (int tries = 0; tries < 500 && game == 0; ++tries) {
+    game = GameProcessOn(bravo_.box().drive());
+    if (game == 0) ::usleep(10000);
+  }
+  ASSERT_GT(game, 0);
+  const pid_t companion = ParentOf(game);
+  ASSERT_GT(companion, 0);
+  ASSERT_EQ(::kill(companion, SIGKILL), 0);
+  mail.join();
+  EXPECT_EQ(run.status, 128 + SIGKILL);
+  for (int tries = 0; tries < 1000 && ::kill(game, 0) == 0; ++tries) ::usleep(10000);
+  EXPECT_EQ(::kill(game, 0), -1) << "the game runs on without keth-mail";
+  // The whole move, typed for a game that is gone.
+  const std::string move = "<Enter><Space>D6E5<Space>N";
+  const auto ignored = std::signal(SIGPIPE, SIG_IGN);
+  [[maybe_unused]] const ssize_t typed = ::write(writer, move.data(), move.size());
+  std::signal(SIGPIPE, ignored);
+  ::close(writer);
+
+  run = bravo_.Mail({"play"}, "<Esc>");
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "No move was made, so nothing was sent")) << run.out;
+  EXPECT_TRUE(shared_.Files().empty());
   EXPECT_TRUE(bravo_.MailFiles("outbox").empty());
   EXPECT_TRUE(Contains(bravo_.Mail({"list"}).out, "your move"));
 }

@@ -11,6 +11,7 @@
 
 #include "keth-mail/email_station.h"
 #include "keth-mail/mail_servers.h"
+#include "transport/mail_transport.h"
 
 namespace keth::test {
 namespace {
@@ -120,10 +121,10 @@ TEST_F(EmailGame, WholeGameByEmail) {
   EXPECT_EQ(servers_->ImapSentTo(bravo).find("planted body"), std::string::npos);
 }
 
-// A message changed on its way is refused as from any transport: collected into the
-// archive and out of the folder, but the game is not started on it, and the other
-// station's move still waits.
-TEST_F(EmailGame, TamperedMessageIsRefused) {
+// A message changed on its way is refused as from any transport: taken out of the folder
+// and kept in the rejected folder with the reason, never starting a game; the genuine
+// message sent again (the same Message-ID, the text unchanged) is then taken and played.
+TEST_F(EmailGame, TamperedMessageIsRefusedAndTheGenuineOneTaken) {
   ToolRun run = alpha_.Mail({"new"}, "<Enter><Enter><Space>" + MoveKeys("G3F4") + "<Space>N");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   std::vector<StoredMessage> inbox;
@@ -134,14 +135,38 @@ TEST_F(EmailGame, TamperedMessageIsRefused) {
   ASSERT_TRUE(TamperMaildir(bravo_.address(), "LASTMOVE=67", "LASTMOVE=76"));
   run = bravo_.Mail({"check"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.err.find("it would start a new game, but the game text does not match its "
+                         "checksum"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("No games yet"), std::string::npos) << run.out;
   EXPECT_TRUE(servers_->Messages(bravo_.address(), "INBOX").empty());
   EXPECT_EQ(servers_->Messages(bravo_.address(), kHandled).size(), 1u);
-  run = bravo_.Mail({"play"}, "<Enter>");
-  EXPECT_EQ(run.status, 3) << run.out << run.err;
-  EXPECT_NE(run.err.find("the game text does not match its checksum"), std::string::npos)
-      << run.err;
-  EXPECT_FALSE(bravo_.box().DriveFileExists("KETH/KETH-OUT.DAT"));
-  EXPECT_EQ(bravo_.Mail({"send"}).out, "Nothing waits in the outbox.\n");
+  run = bravo_.Mail({"rejected"});
+  EXPECT_NE(run.out.find(inbox[0].messageId), std::string::npos) << run.out;
+
+  // ALPHA's station sends the very message it archived once more.
+  const std::filesystem::path games = alpha_.box().drive() / "KETH" / "MAIL" / "archive";
+  const std::filesystem::path game = std::filesystem::directory_iterator(games)->path();
+  const std::string entry = e2e::Sandbox::ReadBytes(game / "0001-sent.txt");
+  mail::MailTransport(
+      mail::MailSettings{"smtps://127.0.0.1:" + std::to_string(servers_->smtpsPort()),
+                         "",
+                         alpha_.address(),
+                         alpha_.address(),
+                         "INBOX",
+                         "Keth",
+                         servers_->caFile(),
+                         {},
+                         10},
+      [this] { return MailServers::Password(alpha_.address()); })
+      .Send(bravo_.address(), entry.substr(entry.find("\n\n") + 2));
+  run = CheckUntilReceived(bravo_);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Received move 1 of ALPHA v BRAVO"), std::string::npos) << run.out;
+  run = bravo_.Mail({"play"}, TurnKeys("D6E5"));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Sent move 2 of ALPHA v BRAVO"), std::string::npos) << run.out;
 }
 
 // A game message that turns up again (copied back into the inbox) is stored once: the

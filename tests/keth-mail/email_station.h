@@ -66,6 +66,14 @@ class EmailStation {
   // This user, sound off, the opponent in the player list, and the e-mail transport EMAIL
   // with the opponent's address in the address book.
   void SetUp(const MailServers& servers, const EmailStation& opponent) const {
+    SetUpWith("smtps://127.0.0.1:" + std::to_string(servers.smtpsPort()),
+              "imap://127.0.0.1:" + std::to_string(servers.imapPort()), servers.caFile(), "10",
+              opponent);
+  }
+
+  // The same with servers of the test's choosing.
+  void SetUpWith(const std::string& smtp, const std::string& imap, const std::string& caFile,
+                 const std::string& timeout, const EmailStation& opponent) const {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"user", user_}, {"sound", "OFF"}, {"add-player", opponent.user()}}) {
       ToolRun run = Cfg(args);
@@ -73,11 +81,9 @@ class EmailStation {
     }
     ToolRun run = Mail({"artwork", "C:\\ART\\"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    run =
-        Mail({"transport", "add", "EMAIL", "--kind", "mail", "--address", address_, "--smtp",
-              "smtps://127.0.0.1:" + std::to_string(servers.smtpsPort()), "--imap",
-              "imap://127.0.0.1:" + std::to_string(servers.imapPort()), "--account", address_,
-              "--password-file", PasswordFile(), "--ca-file", servers.caFile(), "--timeout", "10"});
+    run = Mail({"transport", "add", "EMAIL", "--kind", "mail", "--address", address_, "--smtp",
+                smtp, "--imap", imap, "--account", address_, "--password-file", PasswordFile(),
+                "--ca-file", caFile, "--timeout", timeout});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     run = Mail({"address", "add", opponent.user(), "EMAIL", opponent.address()});
     EXPECT_EQ(run.status, 0) << run.out << run.err;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "keth-mail/mail_servers.h"
 
@@ -130,6 +131,34 @@ TEST_F(MailTransports, OtherMailIsLeftAlone) {
   }
   EXPECT_EQ(servers_->ImapSentTo(kBravo).find("planted body"), std::string::npos);
   EXPECT_EQ(servers_->ImapSentTo(kBravo).find("xxxxxxxxxx"), std::string::npos);
+}
+
+// Many game messages waiting (anyone may mail the account): every one is read and moved,
+// a batch at a time, and no answer the client asks for grows with their number.
+TEST_F(MailTransports, ManyWaitingGameMessagesAreAllCollected) {
+  const int count = 1500;
+  for (int i = 0; i < count; ++i) {
+    const std::string id = std::to_string(i);
+    servers_->PlantText(kBravo,
+                        "From: someone@example.net\r\nMessage-ID: <many-" + id +
+                            "@example.net>\r\nX-Keth-Game: G" + id + "\r\nSubject: move " + id +
+                            "\r\n\r\n" + std::string(2000, 'x') + "\r\n",
+                        i % 2 == 0 ? "S" : "");
+  }
+  std::set<std::string> seen;
+  MailTransport bravo = Station(kBravo);
+  // The server indexes planted mail as it goes: a later check finds what an early one
+  // could not see yet.
+  for (int attempt = 0; attempt < 50 && seen.size() < static_cast<std::size_t>(count); ++attempt) {
+    bravo.Collect(nullptr, [&](const Arrival& arrival) {
+      EXPECT_TRUE(seen.insert(arrival.text.substr(0, arrival.text.find("X-Keth-Game"))).second);
+      bravo.Remove(arrival);
+    });
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(servers_->Messages(kBravo, kDefaultHandledFolder).size(),
+            static_cast<std::size_t>(count));
+  EXPECT_TRUE(servers_->Messages(kBravo, "INBOX").empty());
 }
 
 // The server dies while the station checks: the check fails with the server's name and

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -121,6 +122,32 @@ TEST(PasswordCommand, FailuresAreRefused) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
       EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos) << error.what();
     }
+  }
+}
+
+// A command that hangs, before or after printing, is killed at the transport's timeout:
+// keth-mail never waits on it without limit.
+TEST(PasswordCommandTest, AHangingCommandEndsAtTheTimeout) {
+  struct Case {
+    const char* command;
+    const char* reason;
+  } cases[] = {
+      {"sleep 600", "the password command sleep gave no password within 1 seconds"},
+      {"sh -c 'echo secret; exec >&-; exec sleep 600'",
+       "the password command sh did not end within 1 seconds"},
+  };
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      PasswordFromCommand(c.command, 1);
+      ADD_FAILURE() << c.command;
+    } catch (const TransportError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+      EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos) << error.what();
+    }
+    // "Ends within" is the behaviour here; the margin is generous (the command would run
+    // ten minutes).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.command;
   }
 }
 

@@ -3,12 +3,15 @@
 #include "commands/delivery.h"
 
 #include <ctime>
+#include <map>
+#include <memory>
 
 #include "games/game_state.h"
 #include "message/envelope.h"
 #include "message/game_facts.h"
 #include "message/message_body.h"
 #include "players/config_checks.h"
+#include "store/safe_files.h"
 #include "transport/transport_kinds.h"
 
 namespace keth::mail {
@@ -29,12 +32,13 @@ std::string Obstacle(const MailContext& context, const OutboxEntry& entry) {
   return "";
 }
 
-bool AlreadySent(const MailContext& context, const OutboxEntry& entry, const std::string& id) {
+// The number of the sent entry that records this message in the archive; 0 for none.
+int RecordOf(const MailContext& context, const OutboxEntry& entry, const std::string& id) {
   for (const ArchiveEntry& archived : context.archive.Load(entry.game).entries) {
     if (archived.direction == Direction::Sent && MessageOf(archived).envelope.messageId == id)
-      return true;
+      return archived.number;
   }
-  return false;
+  return 0;
 }
 
 // The entry's message with the mailboxes as the settings give them now.
@@ -58,34 +62,74 @@ std::string Described(const ParsedMessage& parsed) {
          Printable(facts.players[2]);
 }
 
-// Delivers one entry; returns "" when it went, else why it waits.
-std::string DeliverOne(MailContext& context, OutboxEntry& entry) {
-  ParsedMessage parsed = ParseMessage(entry.message);
-  if (!parsed.ok()) return "the reply in the outbox is damaged: " + parsed.error;
-  if (AlreadySent(context, entry, parsed.envelope.messageId)) {
-    context.outbox.Remove(entry);
-    return "";
+// How the delivery of one reply went.
+struct Delivery {
+  bool waits = false;   // it stays in the outbox
+  bool unsure = false;  // the transport may have delivered it all the same
+  std::string why;      // why it waits
+};
+
+// Records the reply as sent before it is handed to the transport, so that a reply that
+// has gone out is never left unrecorded (a full disk, a crash): with no room for the
+// record nothing is sent; a delivery that fails for certain takes the record back, and
+// one that may have arrived keeps it and leaves the reply in the outbox, to go once more
+// (the receiving station drops a true copy).
+// The transports of one delivery run, each opened once, so that all the replies that go
+// by one server share its time (a silent server costs its timeout's budget once).
+using OpenTransports = std::map<std::string, std::unique_ptr<Transport>>;
+
+Transport& TransportFor(MailContext& context, OpenTransports& open,
+                        const TransportSettings& settings) {
+  std::unique_ptr<Transport>& transport = open[settings.name];
+  if (!transport) {
+    transport = OpenTransport(settings);
+    transport->RemoveLeftovers(context.started);
   }
-  if (const std::string why = Obstacle(context, entry); !why.empty()) return why;
+  return *transport;
+}
+
+Delivery DeliverOne(MailContext& context, OpenTransports& open, OutboxEntry& entry) {
+  ParsedMessage parsed = ParseMessage(entry.message);
+  if (!parsed.ok()) return {true, false, "the reply in the outbox is damaged: " + parsed.error};
+  if (const std::string why = Obstacle(context, entry); !why.empty()) return {true, false, why};
   Readdress(context, entry, parsed);
   const TransportSettings& settings = *context.settings.FindTransport(entry.transport);
   const std::string address = context.settings.AddressOf(entry.player, entry.transport);
-  try {
-    OpenTransport(settings)->Send(address, entry.message);
-  } catch (const TransportError& failure) {
-    return failure.what();
+  int recorded = 0;
+  if (RecordOf(context, entry, parsed.envelope.messageId) == 0) {
+    ArchiveEntry sent;
+    sent.direction = Direction::Sent;
+    sent.time = LocalTimeText(std::time(nullptr));
+    sent.transport = entry.transport;
+    sent.note = entry.note;
+    sent.message = entry.message;
+    try {
+      recorded = context.archive.Add(entry.game, sent);
+    } catch (const StationError& failure) {
+      return {true, false,
+              std::string("it could not be recorded in the archive first, so nothing was sent: ") +
+                  failure.what()};
+    }
   }
-  ArchiveEntry sent;
-  sent.direction = Direction::Sent;
-  sent.time = LocalTimeText(std::time(nullptr));
-  sent.transport = entry.transport;
-  sent.note = entry.note;
-  sent.message = entry.message;
-  context.archive.Add(entry.game, sent);
-  context.outbox.Remove(entry);
+  try {
+    TransportFor(context, open, settings).Send(address, entry.message);
+  } catch (const UnsureDelivery& failure) {
+    return {true, true, failure.what()};
+  } catch (const TransportError& failure) {
+    if (recorded != 0) context.archive.Remove(entry.game, recorded, Direction::Sent);
+    return {true, false, failure.what()};
+  }
   context.out << "Sent " << Described(parsed) << " to " << entry.player << " (" << address << " on "
               << entry.transport << ").\n";
-  return "";
+  try {
+    context.outbox.Remove(entry);
+  } catch (const StationError& failure) {
+    context.err << "keth-mail: the reply to " << entry.player << " in game " << entry.game
+                << " was delivered, but it could not be taken out of the outbox: " << failure.what()
+                << ". It is recorded as sent; the next keth-mail send sends it once more, and "
+                   "your opponent's keth-mail drops that copy.\n";
+  }
+  return {};
 }
 
 }  // namespace
@@ -126,13 +170,21 @@ void QueueReply(MailContext& context, const Reply& reply) {
 
 int DeliverOutbox(MailContext& context) {
   int waiting = 0;
+  OpenTransports open;
   for (OutboxEntry& entry : context.outbox.Entries()) {
-    const std::string why = DeliverOne(context, entry);
-    if (why.empty()) continue;
+    const Delivery delivery = DeliverOne(context, open, entry);
+    if (!delivery.waits) continue;
     ++waiting;
-    context.err << "keth-mail: the reply to " << entry.player << " in game " << entry.game
-                << " was not delivered: " << why
-                << ". It waits in the outbox and goes with the next keth-mail send or check.\n";
+    context.err << "keth-mail: the reply to " << entry.player << " in game " << entry.game;
+    if (delivery.unsure) {
+      context.err << " may not have been delivered: " << delivery.why
+                  << ". It may have arrived all the same; it stays in the outbox and goes again "
+                     "with the next keth-mail send or check, and should it arrive twice, your "
+                     "opponent's keth-mail drops the copy.\n";
+    } else {
+      context.err << " was not delivered: " << delivery.why
+                  << ". It waits in the outbox and goes with the next keth-mail send or check.\n";
+    }
   }
   return waiting;
 }

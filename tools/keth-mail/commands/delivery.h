@@ -1,5 +1,5 @@
 // Sending replies: a reply the game made goes into the outbox as the message that will
-// travel, and every reply in the outbox is delivered, archived as sent and only then
+// travel, and every reply in the outbox is archived as sent, delivered, and only then
 // taken out of the outbox.
 #pragma once
 

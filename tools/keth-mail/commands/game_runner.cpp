@@ -1,9 +1,10 @@
-// Running the game as a child process with posix_spawn (no shell ever parses a command
-// line), and the bytes of the exchange records around the run.
+// Running the game as a child process (no shell ever parses a command line) that ends with
+// keth-mail however keth-mail ends, and the bytes of the exchange records around the run.
 #include "commands/game_runner.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,44 @@ class StopsPassedOn {
   std::array<struct sigaction, 2> before_{};
 };
 
+// Starts the game. The child asks the system to kill it the moment keth-mail ends, even by
+// kill -9, and checks that keth-mail did not end before it asked: a game left running
+// would go on without its companion and leave a reply that some later run might send.
+// Between fork and exec the child calls only what is safe there. The errno of a failed
+// start, 0 when it started.
+int StartGame(const char* program, char** argv, char** envp, pid_t& pid) {
+  const pid_t parent = ::getpid();
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
+  pid = ::fork();
+  if (pid < 0) {
+    const int failure = errno;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return failure;
+  }
+  if (pid == 0) {
+    ::close(ends[0]);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    ::execve(program, argv, envp);
+    const int failure = errno;
+    [[maybe_unused]] const ssize_t told = ::write(ends[1], &failure, sizeof failure);
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  int failure = 0;
+  ssize_t got;
+  while ((got = ::read(ends[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+  }
+  ::close(ends[0]);
+  if (got == static_cast<ssize_t>(sizeof failure)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return failure;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::optional<fs::path> GameBeside() {
@@ -111,7 +150,7 @@ GameRun RunGame(const fs::path& game, const std::string& argument, const fs::pat
   std::vector<std::string> env = GameEnvironment(drive);
   std::vector<char*> argv = Pointers(args), envp = Pointers(env);
   pid_t pid = 0;
-  const int failure = ::posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv.data(), envp.data());
+  const int failure = StartGame(game.c_str(), argv.data(), envp.data(), pid);
   if (failure != 0) {
     run.words = "the game " + game.string() + " cannot be started: " + std::strerror(failure);
     return run;

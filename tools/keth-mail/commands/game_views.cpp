@@ -52,6 +52,12 @@ std::string MessageLine(const GameMessage& message, const std::string& move) {
 void ShowMessages(MailContext& context, const std::vector<GameMessage>& messages) {
   std::optional<std::string> before;
   for (const GameMessage& message : messages) {
+    if (message.setAside) {
+      context.out << "  "
+                  << MessageLine(message, "(set aside: another message of this move counts)")
+                  << "\n";
+      continue;
+    }
     context.out << "  " << MessageLine(message, MoveText(before, message)) << "\n";
     before = message.text;
   }
@@ -159,7 +165,7 @@ int ShowGame(MailContext& context, const std::vector<std::string>& args) {
   if (const std::string notice = NoLegalMoveNotice(state.latestText); !notice.empty())
     context.out << Printable(notice) << "\n";
   context.out << "\n";
-  ShowMessages(context, GameMessages(context.archive.Load(state.key), outbox));
+  ShowMessages(context, GameMessages(context.archive.Load(state.key), outbox, state.localUser));
   ShowBoard(context, state);
   return kExitDone;
 }
@@ -173,8 +179,8 @@ int ExportGames(MailContext& context, const std::vector<std::string>& args) {
   std::string pdn;
   int written = 0, status = kExitDone;
   for (const GameState* state : games) {
-    const PdnExport exported =
-        ExportGamePdn(PdnMessages(GameMessages(context.archive.Load(state->key), outbox)));
+    const PdnExport exported = ExportGamePdn(
+        PdnMessages(GameMessages(context.archive.Load(state->key), outbox, state->localUser)));
     if (!exported.ok) {
       context.err << "keth-mail: the game " << state->key
                   << " cannot be exported: " << exported.error << "\n";
@@ -186,7 +192,7 @@ int ExportGames(MailContext& context, const std::vector<std::string>& args) {
   if (output.empty()) {
     context.out << pdn;
   } else if (written > 0) {
-    WriteFileSafely(output, pdn);
+    WriteFileSafely(output, pdn, 0644);  // the user's own file, to share
     context.out << "Wrote " << written << (written == 1 ? " game" : " games") << " to " << output
                 << ".\n";
   }

@@ -2,15 +2,18 @@
 // for every command that changes the station, and failures turned into exit statuses.
 #include "commands/mail_tool.h"
 
+#include <ctime>
 #include <functional>
 #include <map>
 
 #include "about/program_info.h"
 #include "commands/game_commands.h"
+#include "commands/keeping_commands.h"
 #include "commands/setup_commands.h"
 #include "machine/platform_error.h"
 #include "players/config_checks.h"
 #include "station/drive_choice.h"
+#include "store/leftovers.h"
 #include "store/mail_context.h"
 #include "store/safe_files.h"
 #include "store/station_lock.h"
@@ -58,6 +61,9 @@ const std::map<std::string, Command>& Commands() {
        {false, [](MailContext& c, const Args& a) { return a.size() == 1 ? ListGames(c) : -1; }}},
       {"show", {false, [](MailContext& c, const Args& a) { return ShowGame(c, a); }}},
       {"export", {false, [](MailContext& c, const Args& a) { return ExportGames(c, a); }}},
+      // What the station keeps: refused arrivals, forgotten games.
+      {"rejected", {true, [](MailContext& c, const Args& a) { return RejectedCommand(c, a); }}},
+      {"forget", {true, [](MailContext& c, const Args& a) { return ForgetGame(c, a); }}},
   };
   return commands;
 }
@@ -66,6 +72,7 @@ const std::map<std::string, Command>& Commands() {
 bool Changes(const Command& command, const Args& args) {
   if (!command.changes) return false;
   if (args[0] == "artwork") return args.size() > 1;
+  if (args[0] == "rejected") return args.size() > 1;
   const bool setUp = args[0] == "transport" || args[0] == "address";
   return !(setUp && args.size() >= 2 && args[1] == "show");
 }
@@ -77,8 +84,14 @@ int RunCommand(const std::filesystem::path& drive, const Args& args, std::ostrea
     throw cfg::Refusal{"unknown command " + cfg::Quoted(args[0]) + " (see keth-mail --help)"};
   Station station(drive);
   std::optional<StationLock> lock;
-  if (Changes(found->second, args)) lock.emplace(station.paths().lock, args[0]);
+  timespec started = PreciseNow();
+  if (Changes(found->second, args)) {
+    lock.emplace(station.paths().lock, args[0]);
+    started = PreciseNow();
+    RemoveStationLeftovers(station.paths(), started);
+  }
   MailContext context(station, out, err);
+  context.started = started;
   const int status = found->second.run(context, args);
   if (status < 0) throw cfg::Refusal{"usage: keth-mail " + args[0] + " (see keth-mail --help)"};
   return status;
@@ -191,9 +204,22 @@ Playing:
   export GAME|--all [--output FILE]
                     the games in Portable Draughts Notation
 
+Keeping:
+  rejected          the messages refused on arrival (kept in KETH/MAIL/rejected),
+                    each with its Message-ID and why it was refused
+  rejected remove NAME...|--all
+                    removes refused messages, named as rejected lists them or by
+                    their Message-ID
+  forget GAME       takes a game off the list: it moves, with any reply of it not
+                    yet sent, into KETH/MAIL/attic, where it stays until you remove it
+
 GAME is a game's key as list shows it, its identifier, the start of its key, or the
 opponent's name. The variables KETH_HOST, KETH_KEYS, KETH_SCREENSHOT, KETH_SOUNDLOG and
 KETH_CLOCK are passed on to the game.
+
+A mail transport waits at most its timeout (60 seconds unless set) for any answer of a
+server, and a command ends its work with one server within three times that; a reply a
+silent server may have taken stays in the outbox, said to be unsure, and goes again.
 
 Exit status: 0 done; 1 a file, a transport or the game failed; 2 a bad command or value
 (nothing was changed); 3 a received move failed the check and was not played; 4 a reply

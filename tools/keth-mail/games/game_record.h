@@ -13,21 +13,24 @@
 namespace keth::mail {
 
 struct GameMessage {
-  std::string where;   // "sent", "received" or "outbox"
-  int number = 0;      // the archive entry's number; 0 in the outbox
-  std::string time;    // when it was sent, received or queued
-  std::string sender;  // the player who sent it
-  std::string text;    // its game text
+  std::string where;      // "sent", "received" or "outbox"
+  int number = 0;         // the archive entry's number; 0 in the outbox
+  std::string time;       // when it was sent, received or queued
+  std::string sender;     // the player who sent it
+  std::string text;       // its game text
+  bool setAside = false;  // a copy that another message of the same move set aside
 };
 
+// The messages of the game for `localUser`'s station.
 std::vector<GameMessage> GameMessages(const ArchivedGame& game,
-                                      const std::vector<OutboxEntry>& outbox);
+                                      const std::vector<OutboxEntry>& outbox,
+                                      const std::string& localUser);
 
 // The move the message made after the one before it (nothing before a game's first
 // message): "C3-D4", "C3xE5xG7", "resigns"; "" when it does not follow by a legal move.
 std::string MoveText(const std::optional<std::string>& before, const GameMessage& message);
 
-// The messages as the PDN export takes them.
+// The messages as the PDN export takes them: those set aside left out.
 std::vector<PdnMessage> PdnMessages(const std::vector<GameMessage>& messages);
 
 }  // namespace keth::mail

@@ -2,21 +2,15 @@
 // counts as sent, and a "shown" entry closes a received result or message to look at.
 #include "games/game_state.h"
 
+#include <cstdlib>
 #include <set>
 
+#include "check/arrival_check.h"
 #include "message/message_body.h"
 
 namespace keth::mail {
 
 namespace {
-
-struct Latest {
-  const std::string* message = nullptr;
-  Direction direction = Direction::Sent;
-  int number = 0;
-  std::string time;
-  std::string transport;
-};
 
 Phase ReceivedPhase(const std::string& status, bool shown) {
   if (status == "P") return Phase::OurMove;
@@ -30,45 +24,124 @@ ParsedMessage MessageOf(const ArchiveEntry& entry) {
   return ParseMessage(entry.message);
 }
 
+namespace {
+
+// The received entries [first, last) of `game` that answer the same message of this
+// station (`answered`, nothing for a game's first message): the one the game goes on
+// from. That is the entry a later sent entry says it answers, else the latest that passes
+// the check, else the latest of them; -1 when there are none.
+struct Choice {
+  int index = -1;
+  bool passes = false;
+};
+Choice ChooseAnswer(const ArchivedGame& game, std::size_t first, std::size_t last,
+                    const std::optional<std::string>& answered, const std::string& localUser,
+                    int answeredBy) {
+  Choice choice;
+  for (std::size_t i = first; i < last; ++i) {
+    const ArchiveEntry& entry = game.entries[i];
+    if (entry.direction != Direction::Received) continue;
+    if (answeredBy != 0 && entry.number == answeredBy) return {static_cast<int>(i), true};
+    const bool passes = CheckArrival(answered, ParseMessage(entry.message), localUser).passes();
+    if (passes || !choice.passes) choice = {static_cast<int>(i), passes};
+  }
+  return choice;
+}
+
+// The entry number a sent message's note says it answers ("answers entry 4"); 0 for none.
+int AnsweredEntry(const std::string& note) {
+  const std::string mark = "answers entry ";
+  const std::size_t at = note.find(mark);
+  return at == std::string::npos ? 0 : std::atoi(note.c_str() + at + mark.size());
+}
+
+// Index of the last sent entry; -1 when there is none.
+long LastSentIndex(const ArchivedGame& game) {
+  long last = -1;
+  for (std::size_t i = 0; i < game.entries.size(); ++i)
+    if (game.entries[i].direction == Direction::Sent) last = static_cast<long>(i);
+  return last;
+}
+
+void SetFromMessage(GameState& state, const std::string& text, const std::string& localUser) {
+  const ParsedMessage message = ParseMessage(text);
+  state.latestText = message.envelope.gameText;
+  state.latestSender = message.envelope.from.player;
+  state.facts = ReadMessageFacts(state.latestText);
+  state.opponent = OpponentOf(state.facts, localUser);
+}
+
+}  // namespace
+
 GameState StateOf(const ArchivedGame& game, const std::vector<OutboxEntry>& outbox,
                   const std::string& localUser) {
   GameState state;
   state.key = game.key;
   state.localUser = localUser;
-  Latest latest;
   std::set<std::string> shown;
   for (const ArchiveEntry& entry : game.entries) {
     state.lastActivity = entry.time;
-    if (entry.direction == Direction::Shown) {
-      shown.insert(entry.shows);
-      continue;
-    }
-    latest = {&entry.message, entry.direction, entry.number, entry.time, entry.transport};
+    if (entry.direction == Direction::Shown) shown.insert(entry.shows);
   }
+  const OutboxEntry* queued = nullptr;
   for (const OutboxEntry& entry : outbox) {
     if (entry.game != game.key) continue;
-    latest = {&entry.message, Direction::Sent, 0, entry.queued, entry.transport};
+    queued = &entry;
     state.lastActivity = entry.queued;
     state.queued = true;
   }
-  if (latest.message == nullptr) return state;
-  const ParsedMessage message = ParseMessage(*latest.message);
-  state.latestText = message.envelope.gameText;
-  state.latestSender = message.envelope.from.player;
-  state.facts = ReadMessageFacts(state.latestText);
-  state.opponent = OpponentOf(state.facts, localUser);
-  state.transport = latest.transport;
-  if (latest.direction == Direction::Sent) {
+  const std::optional<std::string> sentText = LastSentText(game, outbox);
+  if (sentText) state.identifier = ReadMessageFacts(*sentText).gameId;
+  const long lastSent = LastSentIndex(game);
+  const Choice answer = queued ? Choice{}
+                               : ChooseAnswer(game, static_cast<std::size_t>(lastSent + 1),
+                                              game.entries.size(), sentText, localUser, 0);
+  if (answer.index < 0) {
+    if (queued == nullptr && lastSent < 0) return state;
+    const ArchiveEntry* sent = queued ? nullptr : &game.entries[static_cast<std::size_t>(lastSent)];
+    SetFromMessage(state, queued ? queued->message : sent->message, localUser);
+    state.transport = queued ? queued->transport : sent->transport;
     state.phase = StatusText(state.facts) == "R" ? Phase::Over : Phase::TheirMove;
     return state;
   }
+  const ArchiveEntry& entry = game.entries[static_cast<std::size_t>(answer.index)];
+  SetFromMessage(state, entry.message, localUser);
+  if (state.identifier.empty()) state.identifier = state.facts.gameId;
+  state.transport = entry.transport;
   state.phase =
-      ReceivedPhase(StatusText(state.facts), shown.count(std::to_string(latest.number)) > 0);
+      ReceivedPhase(StatusText(state.facts), shown.count(std::to_string(entry.number)) > 0);
   if (state.phase == Phase::OurMove || state.phase == Phase::OurLook) {
-    state.waiting = latest.number;
-    state.waitingTime = latest.time;
+    state.waiting = entry.number;
+    state.waitingPasses = answer.passes;
+    state.waitingTime = entry.time;
   }
   return state;
+}
+
+std::set<int> SetAsideEntries(const ArchivedGame& game, const std::vector<OutboxEntry>& outbox,
+                              const std::string& localUser) {
+  std::set<int> aside;
+  std::optional<std::string> answered;
+  std::size_t first = 0;
+  auto segment = [&](std::size_t last, int answeredBy) {
+    const Choice choice = ChooseAnswer(game, first, last, answered, localUser, answeredBy);
+    for (std::size_t i = first; i < last; ++i) {
+      if (game.entries[i].direction == Direction::Received && static_cast<int>(i) != choice.index)
+        aside.insert(game.entries[i].number);
+    }
+  };
+  for (std::size_t i = 0; i < game.entries.size(); ++i) {
+    const ArchiveEntry& entry = game.entries[i];
+    if (entry.direction != Direction::Sent) continue;
+    segment(i, AnsweredEntry(entry.note));
+    answered = ParseMessage(entry.message).envelope.gameText;
+    first = i + 1;
+  }
+  int answeredBy = 0;
+  for (const OutboxEntry& entry : outbox)
+    if (entry.game == game.key && answeredBy == 0) answeredBy = AnsweredEntry(entry.note);
+  segment(game.entries.size(), answeredBy);
+  return aside;
 }
 
 std::string TurnText(const GameState& state) {
@@ -111,7 +184,9 @@ const GameState* ChooseGame(const std::vector<GameState>& states, const std::str
   using Fits = bool (*)(const GameState&, const std::string&);
   const Fits tests[] = {
       [](const GameState& s, const std::string& n) { return s.key == n; },
-      [](const GameState& s, const std::string& n) { return s.facts.gameId == n; },
+      [](const GameState& s, const std::string& n) {
+        return (s.identifier.empty() ? s.facts.gameId : s.identifier) == n;
+      },
       [](const GameState& s, const std::string& n) { return s.key.rfind(n, 0) == 0; },
       [](const GameState& s, const std::string& n) { return !n.empty() && s.opponent == n; }};
   for (Fits fits : tests) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,13 @@ struct GameState {
   std::string latestText;    // its game text
   std::string latestSender;  // the player who sent it
   Phase phase = Phase::TheirMove;
-  bool queued = false;      // this station's latest reply waits in the outbox
-  int waiting = 0;          // the received entry to play or show; 0 when none
-  std::string waitingTime;  // when it arrived
-  std::string transport;    // the transport of the latest message
+  bool queued = false;         // this station's latest reply waits in the outbox
+  int waiting = 0;             // the received entry to play or show; 0 when none
+  bool waitingPasses = false;  // it passes the arrival check
+  std::string waitingTime;     // when it arrived
+  std::string identifier;      // the game's identifier (line 4) as this station sent it, else
+                               // as the message that waits gives it
+  std::string transport;       // the transport of the latest message
   std::string lastActivity;
 };
 
@@ -40,7 +44,10 @@ struct GameState {
 // (edited by hand) gives a message that is not ok.
 ParsedMessage MessageOf(const ArchiveEntry& entry);
 
-// The state of an archived game, with this station's replies still in the outbox.
+// The state of an archived game, with this station's replies still in the outbox. Of the
+// messages received since this station last sent, the latest that passes the arrival check
+// waits to be played; only when none passes does the latest of them wait: a message that
+// fails the check never hides one that passes.
 GameState StateOf(const ArchivedGame& game, const std::vector<OutboxEntry>& outbox,
                   const std::string& localUser);
 
@@ -59,6 +66,11 @@ const GameState* ChooseGame(const std::vector<GameState>& states, const std::str
 
 // The game whose message has waited longest for this station; nullptr when none waits.
 const GameState* OldestWaiting(const std::vector<GameState>& states);
+
+// The received entries that another message of the same move set aside (a damaged or
+// forged copy next to the genuine one): not part of the game's line of moves.
+std::set<int> SetAsideEntries(const ArchivedGame& game, const std::vector<OutboxEntry>& outbox,
+                              const std::string& localUser);
 
 // The last game text this station sent in the game (archived or queued); nothing when it
 // sent none (the game was started by the other station).

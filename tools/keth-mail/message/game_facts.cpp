@@ -55,7 +55,10 @@ std::string GameKeyOf(const MessageFacts& facts) {
     }
     return safe;
   };
-  const std::string key = part(facts.gameDate) + "_" + part(facts.gameId);
+  std::string key = part(facts.gameDate) + "_" + part(facts.gameId);
+  // A folder name starting with "." is hidden ("." and ".." are special), one starting
+  // with "-" reads as an option on a command line.
+  if (key[0] == '.' || key[0] == '-') key[0] = '_', changed = true;
   if (!changed && key.size() <= 48) return key;
   char sum[12];
   std::snprintf(sum, sizeof sum, "%08x",

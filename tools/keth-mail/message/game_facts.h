@@ -26,7 +26,8 @@ std::array<int, 3> PieceCounts(const MessageFacts& facts);
 
 // The game's key in the archive: its date and identifier, with every character that is
 // not a letter, digit, "." or "-" written as "_" (the text comes from outside and names a
-// folder), and a checksum added when that changed anything or the key grew too long.
+// folder) and a "." or "-" at its start too (a hidden folder, an option), and a checksum
+// added when that changed anything or the key grew too long.
 std::string GameKeyOf(const MessageFacts& facts);
 
 }  // namespace keth::mail

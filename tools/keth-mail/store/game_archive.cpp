@@ -2,6 +2,8 @@
 // file a few "Name: value" lines, an empty line and the message as it travelled.
 #include "store/game_archive.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -149,6 +151,11 @@ int GameArchive::Add(const std::string& key, ArchiveEntry entry) const {
     if (CreateFileSafely(FolderOf(key) / EntryFileName(number, entry.direction), EntryText(entry)))
       return number;
   }
+}
+
+void GameArchive::Remove(const std::string& key, int number, Direction direction) const {
+  RemoveFile(FolderOf(key) / EntryFileName(number, direction));
+  ::rmdir(FolderOf(key).c_str());  // a game whose only entry this was leaves no folder
 }
 
 }  // namespace keth::mail

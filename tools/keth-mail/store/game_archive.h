@@ -48,6 +48,10 @@ class GameArchive {
   // the entry is safely on the disk. Throws StationError.
   int Add(const std::string& key, ArchiveEntry entry) const;
 
+  // Takes back an entry made by this run (a sent entry recorded before a delivery that
+  // then failed). Throws StationError.
+  void Remove(const std::string& key, int number, Direction direction) const;
+
   std::filesystem::path FolderOf(const std::string& key) const { return folder_ / key; }
 
  private:

@@ -2,11 +2,14 @@
 // and where it reports; and the exit statuses the commands end with.
 #pragma once
 
+#include <time.h>
+
 #include <ostream>
 
 #include "store/game_archive.h"
 #include "store/mail_station.h"
 #include "store/outbox.h"
+#include "store/rejected.h"
 #include "store/settings.h"
 
 namespace keth::mail {
@@ -24,6 +27,7 @@ struct MailContext {
         settings(s.LoadSettings()),
         archive(s.paths().archive),
         outbox(s.paths().outbox),
+        rejected(s.paths().rejected),
         out(o),
         err(e) {}
 
@@ -31,6 +35,8 @@ struct MailContext {
   StationSettings settings;
   GameArchive archive;
   Outbox outbox;
+  RejectedFolder rejected;
+  timespec started{};  // when this run began (it holds the lock from then on)
   std::ostream& out;
   std::ostream& err;
 };

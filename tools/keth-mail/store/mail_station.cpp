@@ -31,8 +31,9 @@ StationPaths PathsOf(const fs::path& drive) {
   paths.outbox = paths.mail / "outbox";
   paths.rejected = paths.mail / "rejected";
   paths.lock = paths.mail / "lock";
+  paths.attic = paths.mail / "attic";
   for (const fs::path& folder : {paths.mail, paths.archive, paths.outbox, paths.rejected})
-    MakeFolders(folder);
+    MakePrivateFolder(folder);
   return paths;
 }
 

@@ -22,6 +22,7 @@ struct StationPaths {
   std::filesystem::path archive;   // KETH/MAIL/archive: a folder per game
   std::filesystem::path outbox;    // KETH/MAIL/outbox: replies not yet delivered
   std::filesystem::path rejected;  // KETH/MAIL/rejected: arrivals that are no sound message
+  std::filesystem::path attic;     // KETH/MAIL/attic: games taken off the list, made on need
   std::filesystem::path lock;      // KETH/MAIL/lock
 };
 

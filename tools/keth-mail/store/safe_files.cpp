@@ -24,14 +24,14 @@ void SyncFolder(const fs::path& folder) {
 }
 
 // Writes and flushes a new temporary file beside `target`; returns its path.
-fs::path WriteTemporary(const fs::path& target, const std::string& bytes) {
+fs::path WriteTemporary(const fs::path& target, const std::string& bytes, unsigned mode) {
   const fs::path folder = target.parent_path();
   std::string name = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkstemp(name.data());
   if (fd < 0) {
     throw StationError("cannot write into " + folder.string() + ": " + ReasonOf(errno));
   }
-  ::fchmod(fd, 0644);  // mkstemp makes the file for its owner alone
+  if (mode != kPrivateFileMode) ::fchmod(fd, mode);  // mkstemp makes it for its owner alone
   const int failure = WriteAllAndClose(fd, bytes);
   if (failure != 0) {
     ::unlink(name.c_str());
@@ -55,6 +55,31 @@ int WriteAllAndClose(int fd, const std::string& bytes) {
   return failure;
 }
 
+namespace {
+
+// Reads an opened file to its end, refusing it when it grows past `limit` bytes.
+std::optional<std::string> ReadOpened(int fd, const fs::path& path, std::size_t limit,
+                                      std::string& why) {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = "cannot read " + path.string() + ": " + ReasonOf(errno);
+      return std::nullopt;
+    }
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) {
+      why = path.string() + " is larger than any game message";
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace
+
 std::string ReasonOf(int error) {
   switch (error) {
     case ENOSPC:
@@ -72,8 +97,8 @@ std::string ReasonOf(int error) {
   }
 }
 
-void WriteFileSafely(const fs::path& target, const std::string& bytes) {
-  const fs::path temp = WriteTemporary(target, bytes);
+void WriteFileSafely(const fs::path& target, const std::string& bytes, unsigned mode) {
+  const fs::path temp = WriteTemporary(target, bytes, mode);
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int failure = errno;
     ::unlink(temp.c_str());
@@ -83,7 +108,7 @@ void WriteFileSafely(const fs::path& target, const std::string& bytes) {
 }
 
 bool CreateFileSafely(const fs::path& target, const std::string& bytes) {
-  const fs::path temp = WriteTemporary(target, bytes);
+  const fs::path temp = WriteTemporary(target, bytes, kPrivateFileMode);
   const int linked = ::link(temp.c_str(), target.c_str());
   const int failure = errno;
   ::unlink(temp.c_str());
@@ -120,12 +145,50 @@ std::optional<std::string> ReadFileIfThere(const fs::path& path, std::size_t lim
 }
 
 void MakeFolders(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder)) {
-    throw StationError("cannot make the folder " + folder.string() + ": " +
-                       (ec ? ReasonOf(ec.value()) : "a file of that name is in the way"));
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+  const fs::path above = folder.parent_path();
+  if (!above.empty() && above != folder) MakeFolders(above);
+  if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+    throw StationError("cannot make the folder " + folder.string() + ": " + ReasonOf(errno));
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    throw StationError("cannot make the folder " + folder.string() +
+                       ": a file of that name is in the way");
+}
+
+void MakePrivateFolder(const fs::path& folder) {
+  MakeFolders(folder);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+      (info.st_mode & 077) != 0)
+    ::chmod(folder.c_str(), info.st_mode & 07700);
+}
+
+std::optional<std::string> ReadPlainFile(const fs::path& path, std::size_t limit,
+                                         std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT)
+      why.clear();  // gone meanwhile: nothing to say
+    else if (errno == ELOOP)
+      why = path.string() + " is a symbolic link, not a file";
+    else
+      why = "cannot read " + path.string() + ": " + ReasonOf(errno);
+    return std::nullopt;
   }
+  struct stat info {};
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &info) != 0) {
+    why = "cannot read " + path.string() + ": " + ReasonOf(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = path.string() + " is not a plain file";
+  } else if (static_cast<std::size_t>(info.st_size) > limit) {
+    why = path.string() + " is larger than any game message";
+  } else {
+    bytes = ReadOpened(fd, path, limit, why);
+  }
+  ::close(fd);
+  return bytes;
 }
 
 std::vector<std::string> FolderNames(const fs::path& folder) {

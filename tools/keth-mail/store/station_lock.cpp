@@ -13,7 +13,7 @@
 namespace keth::mail {
 
 StationLock::StationLock(const std::filesystem::path& path, const std::string& command) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0)
     throw StationError("cannot open the lock file " + path.string() + ": " + ReasonOf(errno));
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

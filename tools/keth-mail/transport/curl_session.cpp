@@ -48,11 +48,17 @@ CurlSession::CurlSession(const ServerAccount& server, const char* protocols,
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   if (!server_.caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, server_.caFile.c_str());
-  long timeout = std::max(1L, server_.timeoutSeconds);
+  const long timeout = Timeout();
   curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, timeout);
   curl_easy_setopt(curl_, CURLOPT_TIMEOUT, timeout);
+  // Waiting for an answer to a command is bounded by this alone (libcurl's own default is
+  // two minutes), the answer after a message's end and the one to the logout included.
+  curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
   curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, timeout);
+  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CurlSession::Progress);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errors_);
   curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &CurlSession::Write);
@@ -67,8 +73,22 @@ CurlSession::CurlSession(const ServerAccount& server, const char* protocols,
 }
 
 CurlSession::~CurlSession() {
+  // The logout that closing sends waits for its answer only as long as the session has.
+  if (havePassword_) {
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(end_ - Clock::now());
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     std::clamp<long>(static_cast<long>(left.count()), 1L, Timeout()));
+  }
   curl_easy_cleanup(curl_);
   std::fill(password_.begin(), password_.end(), '\0');
+}
+
+long CurlSession::Timeout() const {
+  return std::max(1L, server_.timeoutSeconds);
+}
+
+bool CurlSession::PastHalfTime() const {
+  return havePassword_ && Clock::now() - start_ >= std::chrono::milliseconds(1500 * Timeout());
 }
 
 CURL* CurlSession::Prepare(const std::string& url) {
@@ -76,13 +96,16 @@ CURL* CurlSession::Prepare(const std::string& url) {
     password_ = passwordFunction_();
     havePassword_ = true;
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
+    // The session's time starts once the password is known (a person may have typed it).
+    start_ = Clock::now();
+    end_ = start_ + std::chrono::seconds(BudgetSeconds() - 1);
   }
   curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(curl_, CURLOPT_MAIL_FROM, nullptr);
   curl_easy_setopt(curl_, CURLOPT_MAIL_RCPT, nullptr);
-  limit_ = 0;
+  limit_ = kMostWritten;
   return curl_;
 }
 
@@ -92,7 +115,17 @@ CURLcode CurlSession::PerformTolerating(const std::string& doing, CURLcode toler
   lastAnswer_.clear();
   errors_[0] = '\0';
   overLimit_ = false;
-  CURLcode code = curl_easy_perform(curl_);
+  pastEnd_ = false;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now());
+  CURLcode code = CURLE_OPERATION_TIMEDOUT;
+  if (left.count() > 0) {
+    const long most = std::min<long>(Timeout() * 1000, static_cast<long>(left.count()));
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, most);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, most);
+    code = curl_easy_perform(curl_);
+  }
+  if (Clock::now() >= end_ && code != CURLE_OK) pastEnd_ = true;
+  lastCode_ = code;
   written.swap(written_);
   if (code == CURLE_OK || code == tolerated) return code;
   std::string message = server_.url + ": " + doing + ": " + Explain(code);
@@ -115,6 +148,11 @@ std::string CurlSession::Explain(CURLcode code) const {
     case CURLE_COULDNT_CONNECT:
       return "the server cannot be reached (" + detail + ")";
     case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:
+      if (pastEnd_) {
+        return "the server did not finish within the " + std::to_string(BudgetSeconds()) +
+               " seconds keth-mail gives it in all (twice its timeout of " + seconds + " seconds)";
+      }
       return "the server did not answer within " + seconds + " seconds (" + detail + ")";
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -161,6 +199,12 @@ size_t CurlSession::Write(char* data, size_t size, size_t count, void* self) {
   }
   session->written_.append(data, bytes);
   return bytes;
+}
+
+// Stops a request that runs past the session's end, however the server keeps it alive.
+int CurlSession::Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* session = static_cast<CurlSession*>(self);
+  return session->havePassword_ && Clock::now() >= session->end_ ? 1 : 0;
 }
 
 int CurlSession::Debug(CURL*, curl_infotype type, char* data, size_t size, void* self) {

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "store/leftovers.h"
 #include "store/safe_files.h"
 
 namespace keth::mail {
@@ -147,7 +148,7 @@ void FolderTransport::Send(const std::string& address, const std::string& messag
   }
 }
 
-std::vector<Arrival> FolderTransport::Collect(const Progress& progress) {
+void FolderTransport::Collect(const Progress& progress, const ArrivalSink& take) {
   CheckFolder();
   std::vector<Candidate> candidates;
   std::error_code ec;
@@ -156,7 +157,7 @@ std::vector<Arrival> FolderTransport::Collect(const Progress& progress) {
     const std::string name = it->path().filename().string();
     const std::optional<MessageFileParts> file = ReadMessageFileName(name);
     if (file && file->to == own_) {
-      if (it->is_regular_file()) candidates.push_back({name, file->stamp});
+      candidates.push_back({name, file->stamp});
     } else if (name.rfind("to-" + own_ + ".", 0) == 0) {
       ++others;  // a conflict copy or a half-synced file that looks like ours
     }
@@ -173,26 +174,42 @@ std::vector<Arrival> FolderTransport::Collect(const Progress& progress) {
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     return a.stamp != b.stamp ? a.stamp < b.stamp : a.name < b.name;
   });
-  std::vector<Arrival> arrivals;
+  std::size_t taken = 0;
   for (const Candidate& candidate : candidates) {
-    const fs::path path = folder_ / candidate.name;
-    std::error_code sizeError;
-    if (fs::file_size(path, sizeError) > kLargestMessage && !sizeError) {
-      if (progress) progress("Left alone: " + path.string() + " is larger than any game message");
-      continue;
-    }
-    try {
-      if (std::optional<std::string> text = ReadFileIfThere(path, kLargestMessage))
-        arrivals.push_back({candidate.name, *text});
-    } catch (const StationError& failure) {
-      if (progress) progress(std::string("Left alone: ") + failure.what());
+    // Only a plain file is a message: a link (to a file outside the folder, or a loop) or
+    // anything else with a message's name is left where it is, unread.
+    std::string why;
+    if (std::optional<std::string> text =
+            ReadPlainFile(folder_ / candidate.name, kLargestMessage, why)) {
+      take({candidate.name, std::move(*text)});
+      ++taken;
+    } else if (progress && !why.empty()) {
+      progress("Left alone: " + why);
     }
   }
   if (progress) {
-    progress("Checked " + folder_.string() + " (" + std::to_string(arrivals.size()) +
-             " new message" + (arrivals.size() == 1 ? "" : "s") + ")");
+    progress("Checked " + folder_.string() + " (" + std::to_string(taken) + " new message" +
+             (taken == 1 ? "" : "s") + ")");
   }
-  return arrivals;
+}
+
+void FolderTransport::RemoveLeftovers(const timespec& before) {
+  const std::string mark = ".part-";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t dash = name.rfind('-');
+    if (name.rfind(mark, 0) != 0 || dash == std::string::npos || dash < mark.size()) continue;
+    const std::string pid = name.substr(dash + 1);
+    if (pid.empty() || !AllOf(pid, pid.size(), IsDigit)) continue;
+    const std::optional<MessageFileParts> file =
+        ReadMessageFileName(name.substr(mark.size(), dash - mark.size()));
+    struct stat info {};
+    if (!file || file->from != own_ || ::lstat(it->path().c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode) || !OlderThan(info.st_mtim, before))
+      continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 void FolderTransport::Remove(const Arrival& arrival) {

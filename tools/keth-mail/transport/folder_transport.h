@@ -31,8 +31,11 @@ class FolderTransport : public Transport {
   FolderTransport(std::filesystem::path folder, std::string own);
 
   void Send(const std::string& address, const std::string& message) override;
-  std::vector<Arrival> Collect(const Progress& progress) override;
+  using Transport::Collect;
+  void Collect(const Progress& progress, const ArrivalSink& take) override;
   void Remove(const Arrival& arrival) override;
+  // Removes ".part-" files of this station's own sends (never another station's).
+  void RemoveLeftovers(const timespec& before) override;
 
  private:
   void CheckFolder() const;

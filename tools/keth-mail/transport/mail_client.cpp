@@ -91,10 +91,35 @@ unsigned long NumberAfter(const std::string& line, const std::string& key) {
   return std::strtoul(line.c_str() + at + key.size() + 1, nullptr, 10);
 }
 
-std::string UidList(const std::vector<unsigned>& uids) {
+// The UIDs as an IMAP set, runs written "first:last" ("3:7,9").
+std::string UidList(std::vector<unsigned> uids) {
+  std::sort(uids.begin(), uids.end());
   std::string list;
-  for (unsigned uid : uids) list += (list.empty() ? "" : ",") + std::to_string(uid);
+  for (std::size_t i = 0; i < uids.size();) {
+    std::size_t j = i;
+    while (j + 1 < uids.size() && uids[j + 1] <= uids[j] + 1) ++j;
+    list += (list.empty() ? "" : ",") + std::to_string(uids[i]);
+    if (j > i) list += ":" + std::to_string(uids[j]);
+    i = j + 1;
+  }
   return list;
+}
+
+// The UIDs cut into batches of at most `size`.
+std::vector<std::vector<unsigned>> Batches(const std::vector<unsigned>& uids, std::size_t size) {
+  std::vector<std::vector<unsigned>> batches;
+  for (std::size_t at = 0; at < uids.size(); at += size)
+    batches.emplace_back(uids.begin() + static_cast<long>(at),
+                         uids.begin() + static_cast<long>(std::min(uids.size(), at + size)));
+  return batches;
+}
+
+// A failure that leaves open whether the server took what it had been handed: no answer,
+// or a connection that broke, while the server's confirmation was awaited.
+bool Unconfirmed(CURLcode code) {
+  return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR ||
+         code == CURLE_GOT_NOTHING || code == CURLE_PARTIAL_FILE ||
+         code == CURLE_ABORTED_BY_CALLBACK;
 }
 
 }  // namespace
@@ -150,7 +175,13 @@ void SmtpClient::Submit(const std::string& from, const std::string& to,
   curl_easy_setopt(curl, CURLOPT_READFUNCTION, &ReadUpload);
   curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.text.size()));
-  session_->Perform("cannot send the message to " + to);
+  try {
+    session_->Perform("cannot send the message to " + to);
+  } catch (const TransportError& failure) {
+    if (upload.sent < upload.text.size() || !Unconfirmed(session_->lastCode())) throw;
+    throw UnsureDelivery(std::string(failure.what()) +
+                         " (after the whole message was handed over)");
+  }
 }
 
 ImapClient::ImapClient(const ServerAccount& server, PasswordFunction password)
@@ -164,71 +195,88 @@ std::string ImapClient::FolderUrl(const std::string& folder) const {
   return base + "/" + Escaped(folder);
 }
 
-std::string ImapClient::UidValidity(const std::string& folder) {
-  CURL* curl = session_->Prepare(FolderUrl(""));
-  std::string command = "STATUS " + Quoted(folder) + " (UIDVALIDITY)";
+FolderStatus ImapClient::Status(const std::string& folder, const std::string& purpose) {
+  const std::string doing = purpose.empty() ? "cannot open the folder " + folder : purpose;
+  CURL* curl = session_->Prepare(FolderUrl(folder));
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+  session_->Perform(doing);
+  curl = session_->Prepare(FolderUrl(""));
+  std::string command = "STATUS " + Quoted(folder) + " (MESSAGES UIDVALIDITY)";
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
-  for (const std::string& line :
-       MailTextLines(session_->Perform("cannot open the folder " + folder))) {
+  for (const std::string& line : MailTextLines(session_->Perform(doing))) {
     if (line.rfind("* STATUS", 0) == 0 && NumberAfter(line, "UIDVALIDITY")) {
-      return std::to_string(NumberAfter(line, "UIDVALIDITY"));
+      return {NumberAfter(line, "MESSAGES"), std::to_string(NumberAfter(line, "UIDVALIDITY"))};
     }
   }
   throw TransportError(session_->server().url + ": the folder " + folder +
                        " has no UIDVALIDITY in the server's answer");
 }
 
-std::vector<unsigned> ImapClient::SearchHeader(const std::string& folder,
-                                               const std::string& field) {
-  CURL* curl = session_->Prepare(FolderUrl(folder));
-  std::string command = "UID SEARCH HEADER " + field + " \"\"";
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
+std::vector<unsigned> ImapClient::SearchHeader(const std::string& folder, const std::string& field,
+                                               unsigned long messages) {
   std::vector<unsigned> uids;
-  for (const std::string& line :
-       MailTextLines(session_->Perform("cannot search the folder " + folder))) {
-    if (line.rfind("* SEARCH", 0) != 0) continue;
-    std::istringstream numbers(line.substr(8));
-    for (unsigned long uid; numbers >> uid;) uids.push_back(static_cast<unsigned>(uid));
+  for (unsigned long first = 1; first <= messages; first += kSearchWindow) {
+    const unsigned long last = std::min(messages, first + kSearchWindow - 1);
+    CURL* curl = session_->Prepare(FolderUrl(folder));
+    std::string command = "UID SEARCH " + std::to_string(first) + ":" + std::to_string(last) +
+                          " HEADER " + field + " \"\"";
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
+    for (const std::string& line :
+         MailTextLines(session_->Perform("cannot search the folder " + folder))) {
+      if (line.rfind("* SEARCH", 0) != 0) continue;
+      std::istringstream numbers(line.substr(8));
+      for (unsigned long uid; numbers >> uid;) uids.push_back(static_cast<unsigned>(uid));
+    }
   }
   std::sort(uids.begin(), uids.end());
+  uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
   return uids;
 }
 
 std::vector<MessageSummary> ImapClient::Summaries(const std::string& folder,
                                                   const std::vector<unsigned>& uids) {
-  if (uids.empty()) return {};
-  CURL* curl = session_->Prepare(FolderUrl(folder));
-  std::string command = "UID FETCH " + UidList(uids) + " (UID FLAGS RFC822.SIZE)";
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
   std::vector<MessageSummary> summaries;
-  for (const std::string& line :
-       MailTextLines(session_->Perform("cannot look at the messages of " + folder))) {
-    if (line.rfind("* ", 0) != 0 || line.find(" FETCH ") == std::string::npos) continue;
-    MessageSummary summary;
-    summary.uid = static_cast<unsigned>(NumberAfter(line, "UID"));
-    summary.size = NumberAfter(line, "RFC822.SIZE");
-    summary.seen = line.find("\\Seen") != std::string::npos;
-    if (summary.uid) summaries.push_back(summary);
+  for (const std::vector<unsigned>& batch : Batches(uids, kBatch)) {
+    CURL* curl = session_->Prepare(FolderUrl(folder));
+    std::string command = "UID FETCH " + UidList(batch) + " (UID FLAGS RFC822.SIZE)";
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
+    for (const std::string& line :
+         MailTextLines(session_->Perform("cannot look at the messages of " + folder))) {
+      if (line.rfind("* ", 0) != 0 || line.find(" FETCH ") == std::string::npos) continue;
+      MessageSummary summary;
+      summary.uid = static_cast<unsigned>(NumberAfter(line, "UID"));
+      summary.size = NumberAfter(line, "RFC822.SIZE");
+      summary.seen = line.find("\\Seen") != std::string::npos;
+      if (summary.uid && std::binary_search(batch.begin(), batch.end(), summary.uid))
+        summaries.push_back(summary);
+    }
   }
   std::sort(summaries.begin(), summaries.end(),
             [](const MessageSummary& a, const MessageSummary& b) { return a.uid < b.uid; });
   return summaries;
 }
 
-std::string ImapClient::Fetch(const std::string& folder, unsigned uid, bool wasSeen,
-                              unsigned long limit) {
-  std::string doing = "cannot read message " + std::to_string(uid) + " of " + folder;
+std::string ImapClient::FetchBody(const std::string& folder, unsigned uid, unsigned long limit) {
   session_->Prepare(FolderUrl(folder) + "/;UID=" + std::to_string(uid));
   session_->LimitWritten(limit);
-  std::string text = session_->Perform(doing);
+  return session_->Perform("cannot read message " + std::to_string(uid) + " of " + folder);
+}
+
+void ImapClient::MarkUnseen(const std::string& folder, const std::vector<unsigned>& uids) {
+  for (const std::vector<unsigned>& batch : Batches(uids, kBatch)) {
+    CURL* curl = session_->Prepare(FolderUrl(folder));
+    std::string command = "UID STORE " + UidList(batch) + " -FLAGS.SILENT (\\Seen)";
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
+    session_->Perform("cannot keep the messages of " + folder + " unread");
+  }
+}
+
+std::string ImapClient::Fetch(const std::string& folder, unsigned uid, bool wasSeen,
+                              unsigned long limit) {
+  std::string text = FetchBody(folder, uid, limit);
   // libcurl reads with BODY[], which marks the message as seen: the mark is taken back
   // so that the user's mail program still shows it as new.
-  if (!wasSeen) {
-    CURL* curl = session_->Prepare(FolderUrl(folder));
-    std::string command = "UID STORE " + std::to_string(uid) + " -FLAGS.SILENT (\\Seen)";
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
-    session_->Perform(doing);
-  }
+  if (!wasSeen) MarkUnseen(folder, {uid});
   return text;
 }
 
@@ -249,17 +297,34 @@ void ImapClient::CreateFolder(const std::string& folder) {
   session_->Perform("cannot create the folder " + folder);
 }
 
+bool ImapClient::PastHalfTime() const {
+  return session_->PastHalfTime();
+}
+
+long ImapClient::BudgetSeconds() const {
+  return session_->BudgetSeconds();
+}
+
 void ImapClient::Move(const std::string& folder, const std::string& uidValidity, unsigned uid,
                       const std::string& target) {
-  CURL* curl = session_->Prepare(FolderUrl(folder) + ";UIDVALIDITY=" + uidValidity);
-  std::string command = "UID MOVE " + std::to_string(uid) + " " + Quoted(target);
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
-  std::string written;
-  // REMOTE_FILE_NOT_FOUND: the folder's UIDVALIDITY changed, so the UID names nothing
-  // for certain; the message will be found again and moved by a later check.
-  session_->PerformTolerating(
-      "cannot move message " + std::to_string(uid) + " of " + folder + " into " + target,
-      CURLE_REMOTE_FILE_NOT_FOUND, written);
+  MoveAll(folder, uidValidity, {uid}, target);
+}
+
+void ImapClient::MoveAll(const std::string& folder, const std::string& uidValidity,
+                         const std::vector<unsigned>& uids, const std::string& target) {
+  for (const std::vector<unsigned>& batch : Batches(uids, kBatch)) {
+    CURL* curl = session_->Prepare(FolderUrl(folder) + ";UIDVALIDITY=" + uidValidity);
+    const std::string set = UidList(batch);
+    std::string command = "UID MOVE " + set + " " + Quoted(target);
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
+    std::string written;
+    // REMOTE_FILE_NOT_FOUND: the folder's UIDVALIDITY changed, so the UIDs name nothing
+    // for certain; the messages will be found again and moved by a later check.
+    session_->PerformTolerating("cannot move message" +
+                                    std::string(batch.size() == 1 ? " " : "s ") + set + " of " +
+                                    folder + " into " + target,
+                                CURLE_REMOTE_FILE_NOT_FOUND, written);
+  }
 }
 
 }  // namespace keth::mail

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace keth::mail {
@@ -161,9 +162,10 @@ MailSettings ReadMailSettings(const TransportSettings& transport) {
   if (!Value(v, "read-folder").empty()) settings.readFolder = Value(v, "read-folder");
   if (!Value(v, "handled-folder").empty()) settings.handledFolder = Value(v, "handled-folder");
   settings.caFile = Value(v, "ca-file");
-  settings.password = {Value(v, "password-file"), Value(v, "password-command"), settings.account};
   if (!Value(v, "timeout").empty())
     settings.timeoutSeconds = std::atol(Value(v, "timeout").c_str());
+  settings.password = {Value(v, "password-file"), Value(v, "password-command"), settings.account,
+                       settings.timeoutSeconds};
   return settings;
 }
 
@@ -202,23 +204,94 @@ void MailTransport::Send(const std::string& address, const std::string& message)
   smtp_->Submit(settings_.sender, address, message);
 }
 
-std::vector<Arrival> MailTransport::Collect(const Progress& progress) {
+// How far a collection has come, for its progress lines.
+struct MailTransport::Reading {
+  const Progress& progress;
+  std::size_t total = 0;
+  std::size_t done = 0;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point reported = start;
+
+  // A line every second once the collection takes more than a second.
+  void Tell(const std::string& account) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!progress || done >= total || now - start < std::chrono::seconds(1) ||
+        now - reported < std::chrono::seconds(1))
+      return;
+    progress("Collected " + std::to_string(done) + " of " + std::to_string(total) +
+             " messages from " + account);
+    reported = now;
+  }
+};
+
+void MailTransport::Collect(const Progress& progress, const ArrivalSink& take) {
   ImapClient& imap = Imap();
   const std::string& folder = settings_.readFolder;
-  std::vector<unsigned> uids = imap.SearchHeader(folder, kGameHeader);
-  std::string validity = imap.UidValidity(folder);
-  std::vector<MessageSummary> found = imap.Summaries(folder, uids);
+  const FolderStatus status = imap.Status(folder);
+  const std::vector<unsigned> uids = imap.SearchHeader(folder, kGameHeader, status.messages);
   if (progress) {
-    progress("Checking " + settings_.account + " (" + std::to_string(found.size()) +
-             (found.size() == 1 ? " new message)" : " new messages)"));
+    progress("Checking " + settings_.account + " (" + std::to_string(uids.size()) +
+             (uids.size() == 1 ? " new message)" : " new messages)"));
   }
-  std::vector<Arrival> arrivals;
-  for (const MessageSummary& message : found) {
+  struct Collecting {
+    MailTransport& transport;
+    ~Collecting() {
+      transport.collecting_ = false;
+      transport.removed_.clear();
+    }
+  } collecting{*this};
+  collecting_ = true;
+  Reading reading{progress, uids.size()};
+  for (std::size_t at = 0; at < uids.size(); at += ImapClient::kBatch) {
+    const std::vector<unsigned> batch(
+        uids.begin() + static_cast<long>(at),
+        uids.begin() + static_cast<long>(std::min(uids.size(), at + ImapClient::kBatch)));
+    if (!CollectBatch(status.uidValidity, batch, take, reading)) {
+      throw TransportError(
+          Server(settings_.imap).url + ": stopped after " + std::to_string(reading.done) + " of " +
+          std::to_string(uids.size()) +
+          " messages: the server is too slow to give them all in the " +
+          std::to_string(imap.BudgetSeconds()) +
+          " seconds keth-mail gives it; the next keth-mail check goes on from there");
+    }
+  }
+}
+
+// Reads one batch, hands each message to `take`, and takes off the server what `take`
+// removed. False when it stopped early: past half its time a slow server is asked for
+// nothing more, so that what was read is still taken off in time.
+bool MailTransport::CollectBatch(const std::string& uidValidity, const std::vector<unsigned>& batch,
+                                 const ArrivalSink& take, Reading& reading) {
+  ImapClient& imap = Imap();
+  const std::string& folder = settings_.readFolder;
+  std::vector<unsigned> unseen;
+  bool whole = true;
+  for (const MessageSummary& message : imap.Summaries(folder, batch)) {
+    if (imap.PastHalfTime()) {
+      whole = false;
+      break;
+    }
+    ++reading.done;
     if (message.size > kLargestGameMessage) continue;
-    std::string text = imap.Fetch(folder, message.uid, message.seen, kLargestGameMessage);
-    arrivals.push_back({validity + ":" + std::to_string(message.uid), WithNewlines(text)});
+    const std::string text = imap.FetchBody(folder, message.uid, kLargestGameMessage);
+    if (!message.seen) unseen.push_back(message.uid);
+    take({uidValidity + ":" + std::to_string(message.uid), WithNewlines(text)});
+    reading.Tell(settings_.account);
   }
-  return arrivals;
+  imap.MarkUnseen(folder, unseen);
+  MoveHandled(uidValidity, removed_);
+  removed_.clear();
+  return whole;
+}
+
+void MailTransport::MoveHandled(const std::string& uidValidity, const std::vector<unsigned>& uids) {
+  if (uids.empty()) return;
+  ImapClient& imap = Imap();
+  if (!handledFolderReady_) {
+    if (!imap.HasFolder(settings_.handledFolder)) imap.CreateFolder(settings_.handledFolder);
+    handledFolderReady_ = true;
+  }
+  imap.MoveAll(settings_.readFolder, uidValidity, uids, settings_.handledFolder);
 }
 
 void MailTransport::Remove(const Arrival& arrival) {
@@ -228,13 +301,11 @@ void MailTransport::Remove(const Arrival& arrival) {
                           : std::strtoul(arrival.handle.c_str() + colon + 1, nullptr, 10);
   if (uid == 0)
     throw TransportError("\"" + arrival.handle + "\" is not a message of this mail transport");
-  ImapClient& imap = Imap();
-  if (!handledFolderReady_) {
-    if (!imap.HasFolder(settings_.handledFolder)) imap.CreateFolder(settings_.handledFolder);
-    handledFolderReady_ = true;
+  if (collecting_) {
+    removed_.push_back(static_cast<unsigned>(uid));
+    return;
   }
-  imap.Move(settings_.readFolder, arrival.handle.substr(0, colon), static_cast<unsigned>(uid),
-            settings_.handledFolder);
+  MoveHandled(arrival.handle.substr(0, colon), {static_cast<unsigned>(uid)});
 }
 
 std::unique_ptr<Transport> MakeMailTransport(const TransportSettings& transport) {

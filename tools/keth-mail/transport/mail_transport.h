@@ -61,12 +61,23 @@ class MailTransport : public Transport {
   ~MailTransport() override;
 
   void Send(const std::string& address, const std::string& message) override;
-  std::vector<Arrival> Collect(const Progress& progress) override;
+  using Transport::Collect;
+  // Reads the game messages a batch at a time, and moves those taken into the handled
+  // folder before reading the next batch; progress every second once it takes longer.
+  void Collect(const Progress& progress, const ArrivalSink& take) override;
   void Remove(const Arrival& arrival) override;
 
  private:
   ServerAccount Server(const std::string& url) const;
   ImapClient& Imap();
+  void MoveHandled(const std::string& uidValidity, const std::vector<unsigned>& uids);
+  struct Reading;
+  bool CollectBatch(const std::string& uidValidity, const std::vector<unsigned>& batch,
+                    const ArrivalSink& take, Reading& reading);
+
+  // While collecting, removals wait for the end of their batch, to go in one request.
+  bool collecting_ = false;
+  std::vector<unsigned> removed_;
 
   MailSettings settings_;
   PasswordFunction password_;

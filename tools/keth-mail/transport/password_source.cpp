@@ -25,7 +25,6 @@ namespace keth::mail {
 namespace {
 
 constexpr size_t kMostRead = 64 * 1024;
-constexpr int kCommandSeconds = 120;  // time for a password manager to ask its passphrase
 
 std::string FirstLine(const std::string& text) {
   std::string line = text.substr(0, text.find('\n'));
@@ -65,10 +64,10 @@ void CheckPrivate(const std::string& path, const struct stat& info) {
   }
 }
 
-// Reads the command's output until it ends, up to kCommandSeconds.
-std::string CommandOutput(int fd, pid_t pid, const std::string& name) {
+// Reads the command's output until it ends, up to `seconds`.
+std::string CommandOutput(int fd, pid_t pid, const std::string& name, long seconds) {
   std::string text;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kCommandSeconds);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   char buffer[4096];
   while (text.size() < kMostRead) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -80,7 +79,7 @@ std::string CommandOutput(int fd, pid_t pid, const std::string& name) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
       throw TransportError("the password command " + name + " gave no password within " +
-                           std::to_string(kCommandSeconds) + " seconds");
+                           std::to_string(seconds) + " seconds (the transport's timeout)");
     }
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -88,6 +87,25 @@ std::string CommandOutput(int fd, pid_t pid, const std::string& name) {
     text.append(buffer, static_cast<size_t>(n));
   }
   return text;
+}
+
+// Waits for the command to end, until `until`; a command that closed its output but runs
+// on is killed then.
+int ExitWithin(pid_t pid, std::chrono::steady_clock::time_point until, const std::string& name,
+               long seconds) {
+  int status = 0;
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return status;
+    if (ended < 0 && errno != EINTR) return status;
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      throw TransportError("the password command " + name + " did not end within " +
+                           std::to_string(seconds) + " seconds (the transport's timeout)");
+    }
+    usleep(10000);
+  }
 }
 
 // The terminal's settings while echo is off, for the signal handler that puts them back
@@ -152,7 +170,7 @@ std::vector<std::string> SplitCommand(const std::string& command) {
   return words;
 }
 
-std::string PasswordFromCommand(const std::string& command) {
+std::string PasswordFromCommand(const std::string& command, long seconds) {
   std::vector<std::string> words = SplitCommand(command);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -171,17 +189,16 @@ std::string PasswordFromCommand(const std::string& command) {
     throw TransportError("cannot run the password command " + words[0] + ": " +
                          std::strerror(failed));
   }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   std::string text;
   try {
-    text = CommandOutput(out[0], pid, words[0]);
+    text = CommandOutput(out[0], pid, words[0], seconds);
   } catch (...) {
     close(out[0]);
     throw;
   }
   close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = ExitWithin(pid, until, words[0], seconds);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::string how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                         : "ended by a signal";
@@ -228,7 +245,8 @@ std::string PasswordFromTerminal(const std::string& account, int inFd, int outFd
 
 std::string ReadPassword(const PasswordSettings& settings) {
   if (!settings.file.empty()) return PasswordFromFile(settings.file);
-  if (!settings.command.empty()) return PasswordFromCommand(settings.command);
+  if (!settings.command.empty())
+    return PasswordFromCommand(settings.command, settings.commandSeconds);
   return PasswordFromTerminal(settings.account, 0, 2);
 }
 

@@ -11,7 +11,8 @@ namespace keth::mail {
 struct PasswordSettings {
   std::string file;
   std::string command;
-  std::string account;  // named in the prompt and the errors
+  std::string account;       // named in the prompt and the errors
+  long commandSeconds = 60;  // how long a command may take to print it
 };
 
 // The password from the first line of `path`. Refused, with the reason, when the file is
@@ -25,8 +26,9 @@ std::vector<std::string> SplitCommand(const std::string& command);
 
 // Runs `command` (split as above, found on PATH, no shell) and returns the first line it
 // prints. Its standard error and input are the user's, so that a password manager may ask
-// for its own passphrase. Refused when it fails or prints nothing.
-std::string PasswordFromCommand(const std::string& command);
+// for its own passphrase. Refused when it fails or prints nothing, and, killed, when it
+// has not ended within `seconds`.
+std::string PasswordFromCommand(const std::string& command, long seconds = 60);
 
 // Asks on the terminal `inFd`/`outFd` with echo off. Refused when `inFd` is no terminal.
 std::string PasswordFromTerminal(const std::string& account, int inFd, int outFd);
