@@ -83,8 +83,10 @@ TEST_F(EmailGame, WholeGameByEmail) {
   ToolRun run =
       alpha_.Mail({"new"}, "<Enter><Enter><Space>" + MoveKeys(kWholeGame[0]) + "<Space>N");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("Sent move 1 of ALPHA v BRAVO to BRAVO (bravo@example.org on EMAIL)"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(
+          "Sent move 1 of ALPHA v BRAVO (Black's: G3-F4) to BRAVO (bravo@example.org on EMAIL)"),
+      std::string::npos)
       << run.out;
   for (std::size_t m = 1; m < kWholeGame.size(); ++m) {
     SCOPED_TRACE("move " + std::to_string(m + 1));
@@ -98,7 +100,11 @@ TEST_F(EmailGame, WholeGameByEmail) {
                            : TurnKeys(kWholeGame[m]);
     run = mover.Mail({"play"}, keys);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("Sent move"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(m + 1 == kWholeGame.size() ? "Sent the winning move 11 of ALPHA v BRAVO "
+                                                        "(Black's: F8xD6xB4)"
+                                                      : "Sent move "),
+              std::string::npos)
+        << run.out;
   }
   // BRAVO receives the result and is shown it.
   run = CheckUntilReceived(bravo_);
@@ -108,7 +114,7 @@ TEST_F(EmailGame, WholeGameByEmail) {
   EXPECT_NE(run.out.find("is over: ALPHA has won."), std::string::npos) << run.out;
   for (const EmailStation* station : {&alpha_, &bravo_}) {
     run = station->Mail({"list"});
-    EXPECT_NE(run.out.find("20     over: ALPHA has won"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("11 Black's  over: ALPHA has won"), std::string::npos) << run.out;
   }
 
   // Every game message went into the handled folder; the other mail is as it was, unread.
@@ -159,7 +165,7 @@ TEST_F(EmailGame, MessageSeenTwiceIsStoredOnce) {
   EXPECT_TRUE(servers_->Messages(bravo_.address(), "INBOX").empty());
   EXPECT_EQ(servers_->Messages(bravo_.address(), kHandled).size(), 2u);
   run = bravo_.Mail({"list"});
-  EXPECT_NE(run.out.find("ALPHA     1      your move"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ALPHA     1 Black's  your move"), std::string::npos) << run.out;
 }
 
 // A reply the outgoing server does not take waits in the outbox with the reason, for

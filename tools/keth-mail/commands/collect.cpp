@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "games/game_record.h"
 #include "games/game_state.h"
 #include "message/game_facts.h"
 #include "message/message_body.h"
@@ -64,9 +65,8 @@ void FileArrival(MailContext& context, ArchiveIndex& index, const std::string& t
     return;
   }
   const std::string key = GameKeyFor(index, message);
-  const MessageFacts facts = ReadMessageFacts(message.envelope.gameText);
-  const std::string described = "move " + Printable(facts.moveCounter) + " of " +
-                                Printable(facts.players[1]) + " v " + Printable(facts.players[2]);
+  const std::string described =
+      ReceivedDescription(context.archive.Load(key), context.outbox.Entries(), message);
   const std::string sender = Printable(message.envelope.from.player);
   if (const IndexedEntry* copy = CopyOf(index, key, message)) {
     context.out << "Dropped a copy of " << described << " from " << sender

@@ -5,10 +5,12 @@
 #include <ctime>
 
 #include "cfg_checks.h"
+#include "games/game_record.h"
 #include "games/game_state.h"
 #include "message/envelope.h"
 #include "message/game_facts.h"
 #include "message/message_body.h"
+#include "message/move_words.h"
 #include "transport/transport_kinds.h"
 
 namespace keth::mail {
@@ -37,6 +39,16 @@ bool AlreadySent(const MailContext& context, const OutboxEntry& entry, const std
   return false;
 }
 
+// The game text a reply answers: the latest message archived in its game; nothing for a
+// game's first message.
+std::optional<std::string> AnsweredText(const MailContext& context, const std::string& game) {
+  std::optional<std::string> text;
+  for (const ArchiveEntry& entry : context.archive.Load(game).entries) {
+    if (entry.direction != Direction::Shown) text = MessageOf(entry).envelope.gameText;
+  }
+  return text;
+}
+
 // The entry's message with the mailboxes as the settings give them now.
 void Readdress(MailContext& context, OutboxEntry& entry, ParsedMessage& parsed) {
   const std::string address = context.settings.AddressOf(entry.player, entry.transport);
@@ -47,21 +59,31 @@ void Readdress(MailContext& context, OutboxEntry& entry, ParsedMessage& parsed) 
   if (envelope.to.mailbox == parsed.envelope.to.mailbox &&
       envelope.from.mailbox == parsed.envelope.from.mailbox)
     return;
+  envelope.move =
+      MoveToldOf(AnsweredText(context, entry.game), envelope.gameText, envelope.from.player);
   entry.message = ComposeMessage(envelope);
   context.outbox.Replace(entry);
   parsed = ParseMessage(entry.message);
 }
 
-std::string Described(const ParsedMessage& parsed) {
-  const MessageFacts facts = ReadMessageFacts(parsed.envelope.gameText);
-  return "move " + Printable(facts.moveCounter) + " of " + Printable(facts.players[1]) + " v " +
-         Printable(facts.players[2]);
+// "move 4 of ALPHA v BRAVO (Black's: E3xG5xE7)", "your resignation in ALPHA v BRAVO".
+std::string Described(const MailContext& context, const OutboxEntry& entry,
+                      const ParsedMessage& parsed) {
+  const std::string& text = parsed.envelope.gameText;
+  const MessageFacts facts = ReadMessageFacts(text);
+  const MoveTold move =
+      MoveToldOf(AnsweredText(context, entry.game), text, parsed.envelope.from.player);
+  if (KindOf(facts, move) == MoveTold::Kind::Resignation)
+    return "your resignation in " + Printable(facts.players[1]) + " v " +
+           Printable(facts.players[2]);
+  return MoveDescription(facts, move, parsed.envelope.from.player);
 }
 
 // Delivers one entry; returns "" when it went, else why it waits.
 std::string DeliverOne(MailContext& context, OutboxEntry& entry) {
   ParsedMessage parsed = ParseMessage(entry.message);
   if (!parsed.ok()) return "the reply in the outbox is damaged: " + parsed.error;
+  const std::string described = Described(context, entry, parsed);
   if (AlreadySent(context, entry, parsed.envelope.messageId)) {
     context.outbox.Remove(entry);
     return "";
@@ -83,7 +105,7 @@ std::string DeliverOne(MailContext& context, OutboxEntry& entry) {
   sent.message = entry.message;
   context.archive.Add(entry.game, sent);
   context.outbox.Remove(entry);
-  context.out << "Sent " << Described(parsed) << " to " << entry.player << " (" << address << " on "
+  context.out << "Sent " << described << " to " << entry.player << " (" << address << " on "
               << entry.transport << ").\n";
   return "";
 }
@@ -114,6 +136,8 @@ void QueueReply(MailContext& context, const Reply& reply) {
   envelope.messageId = NewMessageId(now);
   envelope.inReplyTo = reply.inReplyTo;
   envelope.gameText = reply.gameText;
+  envelope.move =
+      MoveToldOf(AnsweredText(context, reply.game), reply.gameText, context.station.LocalUser());
   OutboxEntry entry;
   entry.game = reply.game;
   entry.transport = reply.transport;
