@@ -112,6 +112,10 @@ const GameState* ChooseGame(const std::vector<GameState>& states, const std::str
   const Fits tests[] = {
       [](const GameState& s, const std::string& n) { return s.key == n; },
       [](const GameState& s, const std::string& n) { return s.facts.gameId == n; },
+      // The form the X-Keth-Game header of every mail prints: the date, a blank, the id.
+      [](const GameState& s, const std::string& n) {
+        return !s.facts.gameId.empty() && s.facts.gameDate + " " + s.facts.gameId == n;
+      },
       [](const GameState& s, const std::string& n) { return s.key.rfind(n, 0) == 0; },
       [](const GameState& s, const std::string& n) { return !n.empty() && s.opponent == n; }};
   for (Fits fits : tests) {

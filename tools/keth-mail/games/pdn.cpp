@@ -163,6 +163,17 @@ int PdnSquareNumber(const std::string& squareName) {
   return 4 * (digit - 1) + (10 - column) / 2;
 }
 
+std::string StandardMoveText(const std::string& squares) {
+  std::string text;
+  for (std::size_t at = 0; at + 2 <= squares.size(); at += 3) {
+    const int number = PdnSquareNumber(squares.substr(at, 2));
+    if (number == 0) return "";
+    if (at > 0) text += squares[at - 1] == 'x' ? "x" : "-";
+    text += std::to_string(number);
+  }
+  return text;
+}
+
 GridSquare PlayerOneSquare(int number) {
   if (number < 1 || number > 32) return GridSquare{};
   const int digit = (number - 1) / 4 + 1;

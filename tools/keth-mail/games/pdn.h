@@ -37,6 +37,10 @@ PdnExport ExportGamePdn(const std::vector<PdnMessage>& messages);
 // to 12) for a square name as the game shows it ("C3" is 11); 0 for a light square or
 // a name that is not one.
 int PdnSquareNumber(const std::string& squareName);
+// A move in the game's square names ("C3xE5xG7", "C3-D4") in standard notation
+// ("11x18x25", "11-15"); "" for a text that names no squares.
+std::string StandardMoveText(const std::string& squares);
+
 // The grid square of player one's side for a square number 1..32; row 0 for others.
 GridSquare PlayerOneSquare(int number);
 
