@@ -168,6 +168,30 @@ TEST_F(EmailGame, MessageSeenTwiceIsStoredOnce) {
   EXPECT_NE(run.out.find("ALPHA     1 Black's  your move"), std::string::npos) << run.out;
 }
 
+// keth-mail resend submits the last message this station sent once more: the opponent's
+// inbox gets the same message again, with the same Message-ID.
+TEST_F(EmailGame, ResendSubmitsTheSameMessageAgain) {
+  ToolRun run = alpha_.Mail({"new"}, "<Enter><Enter><Space>" + MoveKeys("G3F4") + "<Space>N");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  run = CheckUntilReceived(bravo_);
+  ASSERT_NE(run.out.find("Received move 1"), std::string::npos) << run.out << run.err;
+  const std::vector<StoredMessage> handled = servers_->Messages(bravo_.address(), kHandled);
+  ASSERT_EQ(handled.size(), 1u);
+  run = alpha_.Mail({"resend", "BRAVO"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Sent move 1 of ALPHA v BRAVO (Black's: G3-F4) again to BRAVO "
+                         "(bravo@example.org on EMAIL)"),
+            std::string::npos)
+      << run.out;
+  std::vector<StoredMessage> inbox;
+  for (int i = 0; i < 100 && inbox.empty(); ++i, usleep(50000)) {
+    inbox = servers_->Messages(bravo_.address(), "INBOX");
+  }
+  ASSERT_EQ(inbox.size(), 1u);
+  EXPECT_EQ(inbox[0].messageId, handled[0].messageId);
+  EXPECT_EQ(inbox[0].subject, handled[0].subject);
+}
+
 // A reply the outgoing server does not take waits in the outbox with the reason, for
 // each way of failing, and goes once the set-up is mended; it arrives once.
 TEST_F(EmailGame, UndeliveredReplyWaitsInTheOutbox) {

@@ -39,11 +39,13 @@ bool AlreadySent(const MailContext& context, const OutboxEntry& entry, const std
   return false;
 }
 
-// The game text a reply answers: the latest message archived in its game; nothing for a
-// game's first message.
-std::optional<std::string> AnsweredText(const MailContext& context, const std::string& game) {
+// The game text a message answers: the latest message archived in its game before entry
+// `before` (0: before none, the latest of all); nothing for a game's first message.
+std::optional<std::string> AnsweredText(const MailContext& context, const std::string& game,
+                                        int before = 0) {
   std::optional<std::string> text;
   for (const ArchiveEntry& entry : context.archive.Load(game).entries) {
+    if (before != 0 && entry.number >= before) break;
     if (entry.direction != Direction::Shown) text = MessageOf(entry).envelope.gameText;
   }
   return text;
@@ -66,17 +68,9 @@ void Readdress(MailContext& context, OutboxEntry& entry, ParsedMessage& parsed) 
   parsed = ParseMessage(entry.message);
 }
 
-// "move 4 of ALPHA v BRAVO (Black's: E3xG5xE7)", "your resignation in ALPHA v BRAVO".
 std::string Described(const MailContext& context, const OutboxEntry& entry,
                       const ParsedMessage& parsed) {
-  const std::string& text = parsed.envelope.gameText;
-  const MessageFacts facts = ReadMessageFacts(text);
-  const MoveTold move =
-      MoveToldOf(AnsweredText(context, entry.game), text, parsed.envelope.from.player);
-  if (KindOf(facts, move) == MoveTold::Kind::Resignation)
-    return "your resignation in " + Printable(facts.players[1]) + " v " +
-           Printable(facts.players[2]);
-  return MoveDescription(facts, move, parsed.envelope.from.player);
+  return SentDescription(context, entry.game, 0, parsed);
 }
 
 // Delivers one entry; returns "" when it went, else why it waits.
@@ -111,6 +105,18 @@ std::string DeliverOne(MailContext& context, OutboxEntry& entry) {
 }
 
 }  // namespace
+
+std::string SentDescription(const MailContext& context, const std::string& game, int number,
+                            const ParsedMessage& parsed) {
+  const std::string& text = parsed.envelope.gameText;
+  const MessageFacts facts = ReadMessageFacts(text);
+  const MoveTold move =
+      MoveToldOf(AnsweredText(context, game, number), text, parsed.envelope.from.player);
+  if (KindOf(facts, move) == MoveTold::Kind::Resignation)
+    return "your resignation in " + Printable(facts.players[1]) + " v " +
+           Printable(facts.players[2]);
+  return MoveDescription(facts, move, parsed.envelope.from.player);
+}
 
 std::string MailboxOn(const StationSettings& settings, const std::string& transport,
                       const std::string& address) {

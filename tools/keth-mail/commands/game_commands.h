@@ -17,4 +17,7 @@ int ListGames(MailContext& context);
 int ShowGame(MailContext& context, const std::vector<std::string>& args);
 int ExportGames(MailContext& context, const std::vector<std::string>& args);
 
+// Sends the last message this station sent in a game once more, byte for byte.
+int ResendGame(MailContext& context, const std::vector<std::string>& args);
+
 }  // namespace keth::mail

@@ -57,6 +57,8 @@ const std::map<std::string, Command>& Commands() {
        {false, [](MailContext& c, const Args& a) { return a.size() == 1 ? ListGames(c) : -1; }}},
       {"show", {false, [](MailContext& c, const Args& a) { return ShowGame(c, a); }}},
       {"export", {false, [](MailContext& c, const Args& a) { return ExportGames(c, a); }}},
+      // Daily use beside the game commands.
+      {"resend", {true, [](MailContext& c, const Args& a) { return ResendGame(c, a); }}},
   };
   return commands;
 }
