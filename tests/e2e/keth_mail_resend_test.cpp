@@ -148,5 +148,31 @@ TEST_F(KethMailResend, LeavesAReplyThatWaitsInTheOutboxToSend) {
   EXPECT_TRUE(Contains(run.err, "waits in the outbox, and keth-mail send delivers it")) << run.err;
 }
 
+// Recovery from a damaged message: BRAVO's station refuses the copy damaged on the way,
+// ALPHA sends it again, and BRAVO's station takes the true copy in place of the refused
+// one and plays it. It needs the receiving side's telling of a true copy from a damaged
+// one with the same Message-ID (mended on another branch); until both are merged the
+// receiver drops the true copy as one it has, so the test is kept disabled.
+TEST_F(KethMailResend, DISABLED_ADamagedMessageIsRecoveredBySendingItAgain) {
+  StartGame();
+  const fs::path file = shared_.path() / shared_.Files()[0];
+  Sandbox::WriteBytes(file, Damaged(Sandbox::ReadBytes(file)));
+  ASSERT_EQ(bravo_.Mail({"check"}).status, 0);
+  RunResult run = bravo_.Mail({"play"}, "<Enter>");
+  ASSERT_EQ(run.status, 3) << Printed(run);
+  EXPECT_TRUE(Contains(run.err, "does not match its checksum")) << run.err;
+
+  run = alpha_.Mail({"resend", "BRAVO"});
+  ASSERT_EQ(run.status, 0) << Printed(run);
+  run = bravo_.Mail({"check"});
+  ASSERT_EQ(run.status, 0) << Printed(run);
+  EXPECT_FALSE(Contains(run.out, "Dropped a copy")) << run.out;
+  EXPECT_FALSE(Contains(run.out, "the message fails the check")) << run.out;
+  run = bravo_.Mail({"play"}, TurnKeys("D6E5"));
+  EXPECT_EQ(run.status, 0) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "Sent move 1 of ALPHA v BRAVO (White's: D6-E5) to ALPHA"))
+      << run.out;
+}
+
 }  // namespace
 }  // namespace keth::e2e

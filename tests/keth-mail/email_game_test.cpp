@@ -192,6 +192,41 @@ TEST_F(EmailGame, ResendSubmitsTheSameMessageAgain) {
   EXPECT_EQ(inbox[0].subject, handled[0].subject);
 }
 
+// Recovery by e-mail: the copy changed on its way is refused, ALPHA sends the message
+// again, and BRAVO's station takes the true copy in place of the refused one and plays
+// it. It needs the receiving side's telling of a true copy from a damaged one with the
+// same Message-ID (mended on another branch); until both are merged the receiver drops
+// the true copy as one it has, so the test is kept disabled.
+TEST_F(EmailGame, DISABLED_ADamagedMessageIsRecoveredBySendingItAgain) {
+  ToolRun run = alpha_.Mail({"new"}, "<Enter><Enter><Space>" + MoveKeys("G3F4") + "<Space>N");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::vector<StoredMessage> inbox;
+  for (int i = 0; i < 100 && inbox.empty(); ++i, usleep(50000)) {
+    inbox = servers_->Messages(bravo_.address(), "INBOX");
+  }
+  ASSERT_EQ(inbox.size(), 1u);
+  ASSERT_TRUE(TamperMaildir(bravo_.address(), "LASTMOVE=67", "LASTMOVE=76"));
+  ASSERT_EQ(bravo_.Mail({"check"}).status, 0);
+  run = bravo_.Mail({"play"}, "<Enter>");
+  ASSERT_EQ(run.status, 3) << run.out << run.err;
+
+  run = alpha_.Mail({"resend", "BRAVO"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  inbox.clear();
+  for (int i = 0; i < 100 && inbox.empty(); ++i, usleep(50000)) {
+    inbox = servers_->Messages(bravo_.address(), "INBOX");
+  }
+  ASSERT_EQ(inbox.size(), 1u);
+  run = bravo_.Mail({"check"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out.find("Dropped a copy"), std::string::npos) << run.out;
+  run = bravo_.Mail({"play"}, TurnKeys("D6E5"));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Sent move 1 of ALPHA v BRAVO (White's: D6-E5) to ALPHA"),
+            std::string::npos)
+      << run.out;
+}
+
 // A reply the outgoing server does not take waits in the outbox with the reason, for
 // each way of failing, and goes once the set-up is mended; it arrives once.
 TEST_F(EmailGame, UndeliveredReplyWaitsInTheOutbox) {
