@@ -1,6 +1,7 @@
 // keth-mail show end to end: a game's messages in order with the move each made (the
 // game's square names and standard notation), every note under the message that carried
-// it, and the board after any move; the game named in any of the forms the tool prints.
+// it, and the board after any move; the game named in any of the forms the tool prints;
+// and its export without comments.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -122,6 +123,13 @@ TEST_F(KethMailShow, TakesTheGameAsTheMailHeaderNamesIt) {
   const RunResult run = alpha_.Mail({"show", header});
   ASSERT_EQ(run.status, 0) << Printed(run);
   EXPECT_EQ(LinesOf(run.out)[0].substr(0, 5 + key_.size()), "Game " + key_);
+}
+
+TEST_F(KethMailShow, ExportsTheGameWithoutCommentsWhenAsked) {
+  const RunResult run = alpha_.Mail({"export", "BRAVO", "--no-comments"});
+  ASSERT_EQ(run.status, 0) << Printed(run);
+  EXPECT_EQ(run.out.substr(0, 30), "[Event \"Correspondence game\"]\n");
+  EXPECT_EQ(run.out.substr(run.out.find("\n\n") + 2), "1. 9-14 23-18 2. 14x23 26x19 *\n");
 }
 
 struct ShowRefusal {

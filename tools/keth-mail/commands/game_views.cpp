@@ -179,28 +179,39 @@ const GameState& NamedGame(const std::vector<GameState>& states, const std::stri
   return *state;
 }
 
-// The games `args` name: one GAME or --all, and the file of --output ("" for none).
-std::vector<const GameState*> ExportedGames(const std::vector<GameState>& states,
-                                            const std::vector<std::string>& args,
-                                            std::string& output) {
+struct ExportChoice {
   std::vector<const GameState*> games;
+  std::string output;    // the file of --output; "" for none
+  bool comments = true;  // false: --no-comments
+};
+
+// The games `args` name (one GAME or --all), the file of --output and --no-comments.
+ExportChoice ExportedGames(const std::vector<GameState>& states,
+                           const std::vector<std::string>& args) {
+  const std::string usage = "usage: keth-mail export GAME|--all [--output FILE] [--no-comments]";
+  ExportChoice choice;
   bool all = false;
   std::string name;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--all" && !all) {
       all = true;
-    } else if (args[i] == "--output" && i + 1 < args.size() && output.empty()) {
-      output = args[++i];
+    } else if (args[i] == "--output" && i + 1 < args.size() && choice.output.empty()) {
+      choice.output = args[++i];
+    } else if (args[i] == "--no-comments" && choice.comments) {
+      choice.comments = false;
     } else if (args[i].rfind("--", 0) != 0 && name.empty()) {
       name = args[i];
     } else {
-      throw Refusal{"usage: keth-mail export GAME|--all [--output FILE]"};
+      throw Refusal{usage};
     }
   }
-  if (all == !name.empty()) throw Refusal{"usage: keth-mail export GAME|--all [--output FILE]"};
-  if (!all) return {&NamedGame(states, name)};
-  for (const GameState& state : states) games.push_back(&state);
-  return games;
+  if (all == !name.empty()) throw Refusal{usage};
+  if (!all) {
+    choice.games = {&NamedGame(states, name)};
+    return choice;
+  }
+  for (const GameState& state : states) choice.games.push_back(&state);
+  return choice;
 }
 
 }  // namespace
@@ -293,13 +304,13 @@ int ExportGames(MailContext& context, const std::vector<std::string>& args) {
   const std::vector<OutboxEntry> outbox = context.outbox.Entries();
   const std::vector<GameState> states =
       GameStates(context.archive.LoadAll(), outbox, context.station.LocalUser());
-  std::string output;
-  const std::vector<const GameState*> games = ExportedGames(states, args, output);
+  const ExportChoice choice = ExportedGames(states, args);
+  const std::string& output = choice.output;
   std::string pdn;
   int written = 0, status = kExitDone;
-  for (const GameState* state : games) {
-    const PdnExport exported =
-        ExportGamePdn(PdnMessages(GameMessages(context.archive.Load(state->key), outbox)));
+  for (const GameState* state : choice.games) {
+    const PdnExport exported = ExportGamePdn(
+        PdnMessages(GameMessages(context.archive.Load(state->key), outbox)), choice.comments);
     if (!exported.ok) {
       context.err << "keth-mail: the game " << state->key
                   << " cannot be exported: " << exported.error << "\n";
