@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running, testing and packaging the game
-# need (clang and its libFuzzer runtime for the fuzz targets). Works as root or through sudo.
+# need (clang and its libFuzzer runtime for the fuzz targets; libdbus for keth-mail's desktop
+# notices, and dbus-daemon for their tests). Works as root or through sudo.
 set -e
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -28,6 +29,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
   libgtest-dev libbenchmark-dev xvfb xauth \
   libcurl4-openssl-dev ca-certificates openssl \
+  libdbus-1-dev dbus-daemon \
   postfix dovecot-imapd dovecot-lmtpd \
   dpkg-dev lintian desktop-file-utils appstream groff-base man-db \
   clang libclang-rt-dev

@@ -9,6 +9,7 @@
 #include "cfg_checks.h"
 #include "commands/game_commands.h"
 #include "commands/setup_commands.h"
+#include "desktop/notification_bus.h"
 #include "machine/platform_error.h"
 #include "store/mail_context.h"
 #include "store/safe_files.h"
@@ -49,7 +50,11 @@ const std::map<std::string, Command>& Commands() {
       {"new",
        {true, [](MailContext& c, const Args& a) { return a.size() == 1 ? NewGame(c) : -1; }}},
       {"check",
-       {true, [](MailContext& c, const Args& a) { return a.size() == 1 ? CheckMail(c) : -1; }}},
+       {true,
+        [](MailContext& c, const Args& a) {
+          if (a.size() >= 2 && a[1] == "--notify") return CheckAndNotify(c, a);
+          return a.size() == 1 ? CheckMail(c) : -1;
+        }}},
       {"play", {true, [](MailContext& c, const Args& a) { return PlayGame(c, a); }}},
       {"send",
        {true, [](MailContext& c, const Args& a) { return a.size() == 1 ? SendOutbox(c) : -1; }}},
@@ -59,6 +64,8 @@ const std::map<std::string, Command>& Commands() {
       {"export", {false, [](MailContext& c, const Args& a) { return ExportGames(c, a); }}},
       // Daily use beside the game commands.
       {"resend", {true, [](MailContext& c, const Args& a) { return ResendGame(c, a); }}},
+      // These take the lock for each check themselves, and wait without it.
+      {"watch", {false, [](MailContext& c, const Args& a) { return WatchStation(c, a); }}},
   };
   return commands;
 }
@@ -66,6 +73,7 @@ const std::map<std::string, Command>& Commands() {
 // Read-only uses of the set-up commands need no lock.
 bool Changes(const Command& command, const Args& args) {
   if (!command.changes) return false;
+  if (args[0] == "check" && args.size() >= 2 && args[1] == "--notify") return false;
   if (args[0] == "artwork") return args.size() > 1;
   const bool setUp = args[0] == "transport" || args[0] == "address";
   return !(setUp && args.size() >= 2 && args[1] == "show");
@@ -102,6 +110,9 @@ int Guarded(const std::function<int()>& work, std::ostream& err) {
     return kExitFailed;
   } catch (const PlatformError& failure) {
     err << "keth-mail: " << DescribePlatformError(failure) << "\n";
+    return kExitFailed;
+  } catch (const DesktopError& failure) {
+    err << "keth-mail: " << failure.what() << "\n";
     return kExitFailed;
   }
 }
