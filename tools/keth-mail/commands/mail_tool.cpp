@@ -76,7 +76,7 @@ bool Changes(const Command& command, const Args& args) {
   if (args[0] == "check" && args.size() >= 2 && args[1] == "--notify") return false;
   if (args[0] == "artwork") return args.size() > 1;
   const bool setUp = args[0] == "transport" || args[0] == "address";
-  return !(setUp && args.size() >= 2 && args[1] == "show");
+  return !(setUp && args.size() >= 2 && (args[1] == "show" || args[1] == "test"));
 }
 
 int RunCommand(const std::filesystem::path& drive, const Args& args, std::ostream& out,
