@@ -125,13 +125,16 @@ TEST_P(MailProbeFault, SaysWhatFailedAndWhatToFix) {
   for (std::string& option : change) {
     if (option == "PLAIN") option = "smtp://127.0.0.1:" + std::to_string(servers_->plainSmtpPort());
   }
-  if (!change.empty()) ASSERT_EQ(Change(change).status, 0);
+  if (!change.empty()) {
+    ASSERT_EQ(Change(change).status, 0);
+  }
   if (GetParam().wrongPassword)
     e2e::Sandbox::WriteBytes(alpha_.box().Path("password.txt"), "not the password\n");
   const ToolRun run = Test();
   EXPECT_EQ(run.status, 1) << run.out << run.err;
-  for (const std::string& part : GetParam().found)
+  for (const std::string& part : GetParam().found) {
     EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
+  }
   EXPECT_TRUE(Contains(run.err, "the transport EMAIL does not work yet: ")) << run.err;
   const std::string password = MailServers::Password(alpha_.address());
   EXPECT_FALSE(Contains(run.out + run.err, password));
