@@ -37,7 +37,8 @@ TEST(MoveNotice, SaysWhoMovedAndOffersToPlay) {
                                    "move 4 of ALPHA v BRAVO (White's: E7xC5)", "");
   EXPECT_EQ(notice.summary, "BRAVO moved: your turn against BRAVO");
   EXPECT_EQ(notice.body,
-            "Move 4 of ALPHA v BRAVO (White's: E7xC5). keth-mail play 07-03-26_14.05.33.12");
+            "Move 4 of ALPHA v BRAVO (White's: E7xC5). In a terminal: keth-mail play "
+            "07-03-26_14.05.33.12");
   ASSERT_EQ(notice.actions.size(), 2u);
   EXPECT_EQ(notice.actions[1].first, kPlayAction);
 }
@@ -53,7 +54,7 @@ TEST(MoveNotice, TellsTheEndOfAGameAndAMessageThatFailsTheCheck) {
                                    "a man of BRAVO's appeared on E5");
   EXPECT_EQ(failed.body,
             "Move 2 of ALPHA v BRAVO (White's). The message fails the check: a man of BRAVO's "
-            "appeared on E5. keth-mail play K");
+            "appeared on E5. In a terminal: keth-mail play K");
 }
 
 TEST(BodyText, EscapesWhatAServerReadsAsMarkup) {

@@ -74,7 +74,8 @@ TEST_F(Notices, CheckShowsTheMoveAndItsActionPlaysIt) {
   EXPECT_EQ(notice.appName, "keth-mail");
   EXPECT_EQ(notice.summary, "ALPHA moved: your turn against ALPHA");
   EXPECT_TRUE(Contains(notice.body, "Move 1 of ALPHA v BRAVO (Black's: G3-F4).")) << notice.body;
-  EXPECT_TRUE(Contains(notice.body, "keth-mail play 07-03-26_14.05.33.183407")) << notice.body;
+  EXPECT_TRUE(Contains(notice.body, "In a terminal: keth-mail play 07-03-26_14.05.33.183407"))
+      << notice.body;
   EXPECT_EQ(notice.actions, (std::vector<std::string>{"default", "Play", "play", "Play"}));
   EXPECT_EQ(notice.desktopEntry, "org.keth_draughts.keth");
   EXPECT_EQ(notice.icon, "org.keth_draughts.keth");

@@ -244,6 +244,7 @@ int CheckAndNotify(MailContext& context, const std::vector<std::string>& args) {
   Signals signals;
   std::vector<std::pair<std::string, Notice>> notices;
   const int status = CheckRound(context.station, context.out, context.err, true, notices);
+  context.out.flush();  // a timer's journal shows the check before the wait
   if (!bus) {
     context.err << "keth-mail: no notice can be shown: " << busFailure << "\n";
     return status == kExitDone ? kExitFailed : status;

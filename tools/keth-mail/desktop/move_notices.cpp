@@ -38,7 +38,7 @@ Notice MoveNotice(const GameState& state, const std::string& description,
     notice.actions = {{"default", "Show"}, {kPlayAction, "Show the result"}};
   }
   if (!problem.empty()) notice.body += " The message fails the check: " + Printable(problem) + ".";
-  notice.body += " keth-mail play " + state.key;
+  notice.body += " In a terminal: keth-mail play " + state.key;
   return notice;
 }
 
