@@ -148,6 +148,12 @@ int RunMailTool(Args args, std::ostream& out, std::ostream& err) {
       err);
 }
 
+std::vector<std::string> MailCommandNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : Commands()) names.push_back(name);
+  return names;
+}
+
 std::string MailUsageText() {
   return R"(Usage: keth-mail [--drive FOLDER] COMMAND [ARGUMENTS]
 
@@ -163,7 +169,7 @@ Setting up (set the local user with keth-cfg user NAME first):
                     in it (small letters, digits, "-"); NAME (8 characters at most)
                     also becomes a BBS of the game's BBS list
   transport add NAME --kind mail --address ADDRESS --smtp URL --imap URL
-                    --account LOGIN (--password-file FILE | --password-command CMD)
+                    --account LOGIN [--password-file FILE | --password-command CMD]
                     [--ca-file FILE] [--read-folder FOLDER] [--handled-folder FOLDER]
                     [--timeout SECONDS] [--description TEXT]
                     an e-mail transport: ADDRESS is your e-mail address; URL is
@@ -178,6 +184,10 @@ Setting up (set the local user with keth-cfg user NAME first):
                     [--set KEY=VALUE] [--unset KEY] [any option of its kind]
   transport remove NAME
   transport show
+  transport test NAME
+                    tries the transport without sending or taking anything: the folder
+                    read and written, or the servers' logins and the mail folders; says
+                    what works and what to fix
   address add PLAYER TRANSPORT ADDRESS
                     PLAYER's address on TRANSPORT, PLAYER as the game's player list
                     names them (added to that list when missing)
@@ -191,21 +201,34 @@ Setting up (set the local user with keth-cfg user NAME first):
 Playing:
   new               starts the game to set up a new game: you choose the opponent and
                     the transport (the BBS) in it and make the first move
-  check             sends what waits in the outbox, collects the messages waiting on
-                    every transport into the archive, and lists the games
+  check [--notify [--wait MINUTES]]
+                    sends what waits in the outbox, collects the messages waiting on
+                    every transport into the archive, and lists the games; --notify
+                    shows a desktop notice for every move that came, whose Play button
+                    starts keth-mail play, for as long as a notice is shown (at most
+                    MINUTES, 30)
+  watch [--every MINUTES]
+                    checks at once and then every MINUTES (5), with a notice for every
+                    move that comes, until stopped (Ctrl-C)
   play [GAME] [--anyway]
                     starts the game on the move that waits for you (the oldest one
                     when GAME is not given) and sends your reply; a received move that
                     fails the check is played only with --anyway
   send              sends the replies that wait in the outbox
   list              the games: opponent, moves, whose turn, last activity
-  show GAME         a game's messages and its board
-  export GAME|--all [--output FILE]
+  show GAME [--move N]
+                    a game's messages with their moves and notes, and its board (after
+                    move N: 12 the whole move 12, 12b Black's, 12w White's, 0 the start)
+  resend GAME       sends the last message this station sent in the game again, byte
+                    for byte, for an opponent whose copy was lost or damaged
+  export GAME|--all [--output FILE] [--no-comments]
                     the games in Portable Draughts Notation
 
-GAME is a game's key as list shows it, its identifier, the start of its key, or the
-opponent's name. The variables KETH_HOST, KETH_KEYS, KETH_SCREENSHOT, KETH_SOUNDLOG and
-KETH_CLOCK are passed on to the game.
+GAME is a game's key as list shows it, its identifier, its date and identifier as the
+mail header X-Keth-Game prints them, the start of its key, or the opponent's name. Moves
+are counted as players count them: Black (player one) and White each make move 1, 2, ...
+The variables KETH_HOST, KETH_KEYS, KETH_SCREENSHOT, KETH_SOUNDLOG and KETH_CLOCK are
+passed on to the game.
 
 Exit status: 0 done; 1 a file, a transport or the game failed; 2 a bad command or value
 (nothing was changed); 3 a received move failed the check and was not played; 4 a reply
