@@ -21,9 +21,13 @@ std::string SourceFile(const std::string& relative) {
 
 // The manual page's text with roff's escaped hyphens as plain ones.
 std::string ManualPage() {
-  std::string page = SourceFile("docs/man/keth-mail.1");
-  for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
-  return page;
+  const std::string page = SourceFile("docs/man/keth-mail.1");
+  std::string plain;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (page[i] == '\\' && i + 1 < page.size() && page[i + 1] == '-') continue;
+    plain += page[i];
+  }
+  return plain;
 }
 
 bool Contains(const std::string& text, const std::string& part) {
