@@ -20,7 +20,7 @@ set(top_layer 7)
 
 # The floors of a tool, from the bottom up: floors_<tool>. A file at the tool's root
 # (its main) stands above them.
-set(floors_keth-mail store transport message check games commands)
+set(floors_keth-mail store transport message check games desktop commands)
 
 function(layer_of folder out)
   foreach(level RANGE 0 6)

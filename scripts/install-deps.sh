@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages that building, running, testing and packaging the game
 # need (clang and its libFuzzer runtime for the fuzz targets; Xvfb, and libX11 and libXtst
-# that the window tests load to act as another X client). Works as root or through sudo.
+# that the window tests load to act as another X client; libdbus for keth-mail's desktop
+# notices, and dbus-daemon for their tests). Works as root or through sudo.
 set -e
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -29,6 +30,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
   libgtest-dev libbenchmark-dev xvfb xauth libx11-6 libxtst6 \
   libcurl4-openssl-dev libssl-dev ca-certificates openssl \
+  libdbus-1-dev dbus-daemon \
   postfix dovecot-imapd dovecot-lmtpd \
   dpkg-dev lintian desktop-file-utils appstream groff-base man-db \
   clang libclang-rt-dev

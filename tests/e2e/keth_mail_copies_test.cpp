@@ -101,12 +101,12 @@ TEST_P(KethMailCopies, TheGenuineMoveIsPlayedWhateverCameBesideIt) {
   EXPECT_EQ(run.status, 0) << Printed(run);
   EXPECT_TRUE(Contains(run.out + run.err, GetParam().second_said)) << Printed(run);
   EXPECT_TRUE(shared_.Files().empty());
-  EXPECT_TRUE(Contains(run.out, "BRAVO     2      your move  ")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "BRAVO     1 White's  your move  ")) << run.out;
   EXPECT_FALSE(Contains(run.out, "fails the check")) << run.out;
   // The genuine message once more, whatever lies in the archive beside it, is a copy.
   Deliver(genuine, "20260307-140800");
   run = alpha_.Mail({"check"});
-  EXPECT_TRUE(Contains(run.out, "Dropped a copy of move 2 of ALPHA v BRAVO from BRAVO"))
+  EXPECT_TRUE(Contains(run.out, "Dropped a copy of move 1 of ALPHA v BRAVO (White's: "))
       << Printed(run);
 
   const std::vector<std::string> games = alpha_.MailFiles("archive");
@@ -120,9 +120,9 @@ TEST_P(KethMailCopies, TheGenuineMoveIsPlayedWhateverCameBesideIt) {
   EXPECT_TRUE(Contains(run.out, "9-14") && Contains(run.out, "23-18")) << run.out;
   run = alpha_.Mail({"play", identifier}, TurnKeys("F4D6"));
   EXPECT_EQ(run.status, 0) << Printed(run);
-  EXPECT_TRUE(Contains(run.out, "Sent move 3 of ALPHA v BRAVO to BRAVO")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Sent move 2 of ALPHA v BRAVO (Black's: ")) << run.out;
   run = bravo_.Mail({"check"});
-  EXPECT_TRUE(Contains(run.out, "Received move 3 of ALPHA v BRAVO from ALPHA")) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "Received move 2 of ALPHA v BRAVO (Black's: ")) << Printed(run);
   EXPECT_FALSE(Contains(run.out, "fails the check")) << run.out;
 }
 
@@ -130,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, KethMailCopies,
     ::testing::Values(
         TwoCopies{"TheGenuineTwice", Genuine, Genuine,
-                  "Dropped a copy of move 2 of ALPHA v BRAVO from BRAVO: it is in the archive "
+                  "Dropped a copy of move 1 of ALPHA v BRAVO (White's: D6-E5) from BRAVO: it is in the archive "
                   "already"},
         TwoCopies{"ADamagedCopyThenTheGenuine", Damaged, Genuine,
-                  "Received move 2 of ALPHA v BRAVO from BRAVO"},
+                  "Received move 1 of ALPHA v BRAVO (White's: "},
         TwoCopies{"AForgedCopyThenTheGenuine", Forged, Genuine,
-                  "Received move 2 of ALPHA v BRAVO from BRAVO"},
+                  "Received move 1 of ALPHA v BRAVO (White's: "},
         TwoCopies{"TheGenuineThenADamagedCopy", Genuine, Damaged,
                   "it carries the Message-ID of entry 2 of the game 07-03-26_14.05.33."},
         TwoCopies{"TheGenuineThenAForgedCopy", Genuine, Forged, "with another text"},
@@ -143,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "which passes the check, waits already; this one fails it: the move counter "
                   "is 9"},
         TwoCopies{"AForgeryWithANewIdThenTheGenuine", ForgedWithANewId, Genuine,
-                  "Received move 2 of ALPHA v BRAVO from BRAVO"},
+                  "Received move 1 of ALPHA v BRAVO (White's: "},
         TwoCopies{"TheGenuineThenAnotherGamesText", Genuine, OfAnotherGame,
                   "which passes the check, waits already; this one fails it: the game "
                   "identifier is \"23.59.59.7\""},
         TwoCopies{"AnotherGamesTextThenTheGenuine", OfAnotherGame, Genuine,
-                  "Received move 2 of ALPHA v BRAVO from BRAVO"}),
+                  "Received move 1 of ALPHA v BRAVO (White's: "}),
     [](const auto& info) { return info.param.name; });
 
 // A flood of forgeries for one move: the first waits (and fails the check), the rest go to
@@ -178,14 +178,14 @@ TEST_F(KethMailCopies, AFloodOfForgeriesForOneMoveStaysOutOfTheGame) {
 
   Deliver(genuine, "20260307-140700");
   run = alpha_.Mail({"check"});
-  EXPECT_TRUE(Contains(run.out, "Received move 2 of ALPHA v BRAVO from BRAVO")) << Printed(run);
+  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO (White's: ")) << Printed(run);
   EXPECT_FALSE(Contains(run.out, "fails the check")) << run.out;
   const std::vector<std::string> games = alpha_.MailFiles("archive");
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(alpha_.MailFiles("archive/" + games[0]).size(), 3u) << "sent, one forgery, genuine";
   run = alpha_.Mail({"play"}, TurnKeys("F4D6"));
   EXPECT_EQ(run.status, 0) << Printed(run);
-  EXPECT_TRUE(Contains(run.out, "Sent move 3 of ALPHA v BRAVO to BRAVO")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Sent move 2 of ALPHA v BRAVO (Black's: ")) << run.out;
 }
 
 }  // namespace

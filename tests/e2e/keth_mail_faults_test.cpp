@@ -65,7 +65,7 @@ TEST_F(KethMailFaults, AReplyThatCannotBeDeliveredWaitsForTheNextSend) {
   fs::rename(away, shared_.path());
   run = alpha_.Mail({"send"});
   EXPECT_EQ(run.status, 0) << Printed(run);
-  EXPECT_TRUE(Contains(run.out, "Sent move 1 of ALPHA v BRAVO to BRAVO (bravo on SHARED)."))
+  EXPECT_TRUE(Contains(run.out, "Sent move 1 of ALPHA v BRAVO (Black's: G3-F4) to BRAVO (bravo on SHARED)."))
       << run.out;
   EXPECT_EQ(shared_.Files().size(), 1u);
   EXPECT_TRUE(alpha_.MailFiles("outbox").empty());
@@ -96,7 +96,7 @@ TEST_F(KethMailFaults, AReplyForAPlayerWithoutAnAddressGoesOnceTheAddressIsThere
   const std::string message = Sandbox::ReadBytes(shared_.path() / files[0]);
   EXPECT_TRUE(Contains(message, "\nTo: \"BRAVO\" <bravo@shared.invalid>\n")) << message;
   run = bravo_.Mail({"check"});
-  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO from ALPHA")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO (Black's: G3-F4) from ALPHA")) << run.out;
 }
 
 struct NoReply {
@@ -122,12 +122,12 @@ TEST_P(KethMailNoReply, LeavesTheGameWaitingAndNothingLost) {
   EXPECT_EQ(bravo_.MailFiles("archive/" + games[0]), std::vector<std::string>{"0001-received.txt"});
   EXPECT_TRUE(shared_.Files().empty());
   run = bravo_.Mail({"list"});
-  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1 Black's  your move")) << run.out;
 
   bravo_.box().WriteDriveFile("KETH/CHARS.SET", chars);
   run = bravo_.Mail({"play"}, TurnKeys("D6E5"));
   EXPECT_EQ(run.status, 0) << Printed(run);
-  EXPECT_TRUE(Contains(run.out, "Sent move 2 of ALPHA v BRAVO to ALPHA")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Sent move 1 of ALPHA v BRAVO (White's: D6-E5) to ALPHA")) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,7 +239,7 @@ TEST_F(KethMailFaults, TheSameMessageSeenTwiceIsDroppedWithANotice) {
   const RunResult run = bravo_.Mail({"check"});
   EXPECT_EQ(run.status, 0) << Printed(run);
   EXPECT_TRUE(Contains(run.out,
-                       "Dropped a copy of move 1 of ALPHA v BRAVO from ALPHA: it is in the "
+                       "Dropped a copy of move 1 of ALPHA v BRAVO (Black's: G3-F4) from ALPHA: it is in the "
                        "archive already (game "))
       << run.out;
   EXPECT_TRUE(shared_.Files().empty());

@@ -89,11 +89,11 @@ TEST_F(KethMailFullDisk, AReplyIsNeitherSentUnrecordedNorSentTwice) {
   Free();
   run = alpha_.Mail({"send"});
   EXPECT_EQ(run.status, 0) << Printed(run);
-  EXPECT_TRUE(Contains(run.out, "Sent move 3 of ALPHA v BRAVO to BRAVO")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Sent move 2 of ALPHA v BRAVO (Black's: ")) << run.out;
   EXPECT_EQ(alpha_.Mail({"send"}).out, "Nothing waits in the outbox.\n");
   EXPECT_EQ(shared_.Files().size(), 1u);
   run = bravo_.Mail({"check"});
-  EXPECT_TRUE(Contains(run.out, "Received move 3 of ALPHA v BRAVO from ALPHA")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Received move 2 of ALPHA v BRAVO (Black's: ")) << run.out;
   EXPECT_TRUE(Contains(run.out, "your move")) << run.out;
 }
 
@@ -113,7 +113,7 @@ TEST_F(KethMailFullDisk, AnArrivalThatCannotBeArchivedStaysForTheNextCheck) {
   Free();
   run = alpha_.Mail({"check"});
   EXPECT_EQ(run.status, 0) << Printed(run);
-  EXPECT_TRUE(Contains(run.out, "Received move 2 of ALPHA v BRAVO from BRAVO")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO (White's: ")) << run.out;
   EXPECT_TRUE(shared_.Files().empty());
 }
 

@@ -135,7 +135,7 @@ const Hostile kHostile[] = {
        Write(p.shared / p.name,
              WithGameText(p.text, [](const std::string& t) { return WithTextLine(t, 3, ".."); }));
      },
-     Outcome::kReceived, "Received move 1 of ALPHA v BRAVO from ALPHA (game _._14.05.33.183407~"},
+     Outcome::kReceived, "Received move 1 of ALPHA v BRAVO (Black's: G3-F4) from ALPHA (game _._14.05.33.183407~"},
 };
 
 class KethMailHostile : public ::testing::TestWithParam<Hostile> {
@@ -206,8 +206,8 @@ TEST_P(KethMailHostile, IsLeftAloneOrRefusedAndTheGenuineMessageStillComes) {
   Sandbox::WriteBytes(shared_.path() / name, genuine);
   run = bravo_.Mail({"check"});
   EXPECT_EQ(run.status, 0) << Printed(run);
-  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO from ALPHA")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO (Black's: ")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1 Black's  your move")) << run.out;
   ExpectPrivateAndClean();
 }
 

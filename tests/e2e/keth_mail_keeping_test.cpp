@@ -190,7 +190,7 @@ TEST_F(KethMailKeeping, AStationOfTheEarlierKethMailIsReadAndMadePrivate) {
   EXPECT_EQ(alpha_.MailFiles("archive/" + games[0]), std::vector<std::string>{"0001-sent.txt"});
   run = bravo_.Mail({"check"});
   EXPECT_TRUE(Contains(run.out, "Dropped a copy of move 1 of ALPHA v BRAVO")) << Printed(run);
-  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1 Black's  your move")) << run.out;
 }
 
 }  // namespace

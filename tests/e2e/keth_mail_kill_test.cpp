@@ -89,6 +89,18 @@ class KethMailKilled : public ::testing::Test {
   MailPlayer bravo_;
 };
 
+// "Received move 2 of ALPHA v BRAVO (Black's: ", the start of the tool's line for the
+// `ply`th move of the game received.
+std::string ReceivedLine(std::size_t ply) {
+  return "Received move " + std::to_string((ply + 1) / 2) + " of ALPHA v BRAVO" +
+         (ply % 2 == 1 ? " (Black's: " : " (White's: ");
+}
+
+// The list's last-move column after `ply` moves: "3 White's".
+std::string LastMoveColumn(std::size_t ply) {
+  return std::to_string((ply + 1) / 2) + (ply % 2 == 1 ? " Black's" : " White's");
+}
+
 TEST_F(KethMailKilled, AtRandomPointsOfCheckPlayAndSendLosesAndDoublesNothing) {
   ASSERT_EQ(alpha_.Mail({"new"}, "<Enter><Enter><Space>" + MoveKeys(kMoves[0]) + "<Space>N").status,
             0);
@@ -125,8 +137,7 @@ TEST_F(KethMailKilled, AtRandomPointsOfCheckPlayAndSendLosesAndDoublesNothing) {
     ASSERT_EQ(run.status, 0) << Printed(run);
     run = other.Mail({"check"});
     ASSERT_EQ(run.status, 0) << Printed(run);
-    EXPECT_TRUE(
-        Contains(run.out, "Received move " + std::to_string(move + 1) + " of ALPHA v BRAVO"))
+    EXPECT_TRUE(Contains(run.out, ReceivedLine(move + 1)))
         << Printed(run);
     EXPECT_TRUE(Contains(run.out, "your move")) << Printed(run);
     ExpectArchiveWhole(other);
@@ -135,7 +146,7 @@ TEST_F(KethMailKilled, AtRandomPointsOfCheckPlayAndSendLosesAndDoublesNothing) {
   std::printf("%d of 60 runs were killed while they ran\n", killed);
   for (MailPlayer* player : {&alpha_, &bravo_}) {
     const RunResult run = player->Mail({"list"});
-    EXPECT_TRUE(Contains(run.out, std::to_string(kMoves.size()) + "      ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, LastMoveColumn(kMoves.size()))) << run.out;
   }
 }
 

@@ -60,13 +60,19 @@ class MailPlayer {
   RunResult Mail(const std::vector<std::string>& args, const std::string& keys = "",
                  const std::string& clock = kDefaultClock,
                  const std::string& tool = KETH_MAIL_TOOL) {
-    RunOptions options;
+    RunOptions options = MailOptions(args, keys);
+    options.clock = clock;
     options.program = tool;
+    return box().Run(options);
+  }
+  // The options of such a run, for a test that starts it and waits for it itself.
+  RunOptions MailOptions(const std::vector<std::string>& args, const std::string& keys = "") {
+    RunOptions options;
+    options.program = KETH_MAIL_TOOL;
     options.args = {"--drive", box().drive().string()};
     options.args.insert(options.args.end(), args.begin(), args.end());
     options.keys = keys;
-    options.clock = clock;
-    return box().Run(options);
+    return options;
   }
 
   const std::string& user() const { return station_.user(); }

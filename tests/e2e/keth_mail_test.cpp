@@ -42,12 +42,14 @@ class KethMail : public ::testing::Test {
     ASSERT_EQ(check.status, 0) << Printed(check);
     const RunResult play = player.Mail({"play"}, before + TurnKeys(move, noteKeys));
     ASSERT_EQ(play.status, 0) << Printed(play);
-    ASSERT_TRUE(Contains(play.out, "Sent move")) << Printed(play);
+    lastSent_ = play.out;
+    ASSERT_TRUE(Contains(play.out, "Sent ")) << Printed(play);
   }
 
   SharedFolder shared_;
   MailPlayer alpha_;
   MailPlayer bravo_;
+  std::string lastSent_;  // what the latest play printed
 };
 
 TEST_F(KethMail, PlaysAWholeGameToTheLastPiece) {
@@ -62,6 +64,15 @@ TEST_F(KethMail, PlaysAWholeGameToTheLastPiece) {
     if (m == 3 || m == 4) before = "<shot bubble.png>";
     if (m + 1 == moves.size()) before = "<shot last.png>";
     Answer(mover, moves[m], notes, before);
+    // Every line tells the whole move as players count moves, every hop of a capture.
+    if (m == 1) {
+      EXPECT_TRUE(Contains(lastSent_, "Sent move 1 of ALPHA v BRAVO (White's: D6-E5) to ALPHA"))
+          << lastSent_;
+    }
+    if (m == 6) {
+      EXPECT_TRUE(Contains(lastSent_, "Sent move 4 of ALPHA v BRAVO (Black's: B4xD6xF8) to BRAVO"))
+          << lastSent_;
+    }
     if (m == 3) {
       const IndexedImage bubble = bravo_.station().Shot("bubble.png");
       EXPECT_EQ(ScreenText(bubble, 17, 10, 16), "GOOD GAME SO FAR");
@@ -72,13 +83,24 @@ TEST_F(KethMail, PlaysAWholeGameToTheLastPiece) {
     }
   }
   // The last move took BRAVO's last piece: the result goes to BRAVO, who is shown it.
+  EXPECT_TRUE(
+      Contains(lastSent_, "Sent the winning move 11 of ALPHA v BRAVO (Black's: F8xD6xB4) to BRAVO"))
+      << lastSent_;
   const RunResult check = bravo_.Mail({"check"});
   ASSERT_EQ(check.status, 0) << Printed(check);
+  EXPECT_TRUE(Contains(check.out,
+                       "Received the winning move 11 of ALPHA v BRAVO (Black's: "
+                       "F8xD6xB4) from ALPHA"))
+      << check.out;
   EXPECT_TRUE(Contains(check.out, "over, the result is yet to be shown")) << check.out;
   const RunResult shown = bravo_.Mail({"play"}, "<Enter><shot over.png><Space>");
   ASSERT_EQ(shown.status, 0) << Printed(shown);
-  EXPECT_EQ(PromptOf(bravo_.station().Shot("over.png")),
-            "Game Over, player one wins with most pieces. Press any key.");
+  const IndexedImage over = bravo_.station().Shot("over.png");
+  EXPECT_EQ(PromptOf(over), "Game Over, player one wins with most pieces. Press any key.");
+  // The result screen marks every square of the winning move, F8, D6 and B4, which BRAVO
+  // (player two) sees at (8, 3), (6, 5) and (4, 7).
+  for (const auto& [row, column] : {std::pair(8, 3), std::pair(6, 5), std::pair(4, 7)})
+    EXPECT_EQ(over.at(30 * column + 65, 29 * row + 30), 15) << row << ", " << column;
   EXPECT_TRUE(Contains(shown.out, "over: ALPHA has won")) << shown.out;
   EXPECT_TRUE(shared_.Files().empty());
 
@@ -101,7 +123,10 @@ TEST_F(KethMail, PlaysAWholeGameToTheLastPiece) {
   std::string heading, row;
   ASSERT_TRUE(std::getline(lines, heading) && std::getline(lines, row)) << list.out;
   const std::vector<std::pair<std::string, std::string>> columns = {
-      {"GAME", game}, {"OPPONENT", "BRAVO"}, {"MOVES", "20"}, {"TURN", "over: ALPHA has won"}};
+      {"GAME", game},
+      {"OPPONENT", "BRAVO"},
+      {"LAST MOVE", "11 Black's"},
+      {"TURN", "over: ALPHA has won"}};
   for (const auto& [title, entry] : columns) {
     const std::size_t at = heading.find(title);
     ASSERT_NE(at, std::string::npos) << heading;

@@ -84,8 +84,10 @@ TEST_F(EmailGame, WholeGameByEmail) {
   ToolRun run =
       alpha_.Mail({"new"}, "<Enter><Enter><Space>" + MoveKeys(kWholeGame[0]) + "<Space>N");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("Sent move 1 of ALPHA v BRAVO to BRAVO (bravo@example.org on EMAIL)"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(
+          "Sent move 1 of ALPHA v BRAVO (Black's: G3-F4) to BRAVO (bravo@example.org on EMAIL)"),
+      std::string::npos)
       << run.out;
   for (std::size_t m = 1; m < kWholeGame.size(); ++m) {
     SCOPED_TRACE("move " + std::to_string(m + 1));
@@ -99,7 +101,11 @@ TEST_F(EmailGame, WholeGameByEmail) {
                            : TurnKeys(kWholeGame[m]);
     run = mover.Mail({"play"}, keys);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("Sent move"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(m + 1 == kWholeGame.size() ? "Sent the winning move 11 of ALPHA v BRAVO "
+                                                        "(Black's: F8xD6xB4)"
+                                                      : "Sent move "),
+              std::string::npos)
+        << run.out;
   }
   // BRAVO receives the result and is shown it.
   run = CheckUntilReceived(bravo_);
@@ -109,7 +115,7 @@ TEST_F(EmailGame, WholeGameByEmail) {
   EXPECT_NE(run.out.find("is over: ALPHA has won."), std::string::npos) << run.out;
   for (const EmailStation* station : {&alpha_, &bravo_}) {
     run = station->Mail({"list"});
-    EXPECT_NE(run.out.find("20     over: ALPHA has won"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("11 Black's  over: ALPHA has won"), std::string::npos) << run.out;
   }
 
   // Every game message went into the handled folder; the other mail is as it was, unread.
@@ -166,7 +172,8 @@ TEST_F(EmailGame, TamperedMessageIsRefusedAndTheGenuineOneTaken) {
   EXPECT_NE(run.out.find("Received move 1 of ALPHA v BRAVO"), std::string::npos) << run.out;
   run = bravo_.Mail({"play"}, TurnKeys("D6E5"));
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("Sent move 2 of ALPHA v BRAVO"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Sent move 1 of ALPHA v BRAVO (White's: D6-E5)"), std::string::npos)
+      << run.out;
 }
 
 // A game message that turns up again (copied back into the inbox) is stored once: the
@@ -184,7 +191,67 @@ TEST_F(EmailGame, MessageSeenTwiceIsStoredOnce) {
   EXPECT_TRUE(servers_->Messages(bravo_.address(), "INBOX").empty());
   EXPECT_EQ(servers_->Messages(bravo_.address(), kHandled).size(), 2u);
   run = bravo_.Mail({"list"});
-  EXPECT_NE(run.out.find("ALPHA     1      your move"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ALPHA     1 Black's  your move"), std::string::npos) << run.out;
+}
+
+// keth-mail resend submits the last message this station sent once more: the opponent's
+// inbox gets the same message again, with the same Message-ID.
+TEST_F(EmailGame, ResendSubmitsTheSameMessageAgain) {
+  ToolRun run = alpha_.Mail({"new"}, "<Enter><Enter><Space>" + MoveKeys("G3F4") + "<Space>N");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  run = CheckUntilReceived(bravo_);
+  ASSERT_NE(run.out.find("Received move 1"), std::string::npos) << run.out << run.err;
+  const std::vector<StoredMessage> handled = servers_->Messages(bravo_.address(), kHandled);
+  ASSERT_EQ(handled.size(), 1u);
+  run = alpha_.Mail({"resend", "BRAVO"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Sent move 1 of ALPHA v BRAVO (Black's: G3-F4) again to BRAVO "
+                         "(bravo@example.org on EMAIL)"),
+            std::string::npos)
+      << run.out;
+  std::vector<StoredMessage> inbox;
+  for (int i = 0; i < 100 && inbox.empty(); ++i, usleep(50000)) {
+    inbox = servers_->Messages(bravo_.address(), "INBOX");
+  }
+  ASSERT_EQ(inbox.size(), 1u);
+  EXPECT_EQ(inbox[0].messageId, handled[0].messageId);
+  EXPECT_EQ(inbox[0].subject, handled[0].subject);
+}
+
+// Recovery by e-mail: the first message of a game, changed on its way, is refused when it
+// arrives (kept in rejected/, no game made), ALPHA sends the message again, and BRAVO's
+// station takes the true copy and plays it.
+TEST_F(EmailGame, ADamagedMessageIsRecoveredBySendingItAgain) {
+  ToolRun run = alpha_.Mail({"new"}, "<Enter><Enter><Space>" + MoveKeys("G3F4") + "<Space>N");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::vector<StoredMessage> inbox;
+  for (int i = 0; i < 100 && inbox.empty(); ++i, usleep(50000)) {
+    inbox = servers_->Messages(bravo_.address(), "INBOX");
+  }
+  ASSERT_EQ(inbox.size(), 1u);
+  ASSERT_TRUE(TamperMaildir(bravo_.address(), "LASTMOVE=67", "LASTMOVE=76"));
+  run = bravo_.Mail({"check"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.err.find("keth-mail: refused "), std::string::npos) << run.err;
+  run = bravo_.Mail({"play"}, "<Enter>");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("No game waits for your move"), std::string::npos) << run.out;
+
+  run = alpha_.Mail({"resend", "BRAVO"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  inbox.clear();
+  for (int i = 0; i < 100 && inbox.empty(); ++i, usleep(50000)) {
+    inbox = servers_->Messages(bravo_.address(), "INBOX");
+  }
+  ASSERT_EQ(inbox.size(), 1u);
+  run = bravo_.Mail({"check"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out.find("Dropped a copy"), std::string::npos) << run.out;
+  run = bravo_.Mail({"play"}, TurnKeys("D6E5"));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Sent move 1 of ALPHA v BRAVO (White's: D6-E5) to ALPHA"),
+            std::string::npos)
+      << run.out;
 }
 
 // A reply the outgoing server does not take waits in the outbox with the reason, for

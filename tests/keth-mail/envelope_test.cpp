@@ -41,6 +41,13 @@ bool HasLine(const std::string& text, const std::string& wanted) {
   return false;
 }
 
+// The lines of the message joined by blanks, for texts that a paragraph may wrap.
+bool Says(const std::string& message, const std::string& words) {
+  std::string flat;
+  for (const std::string& line : Lines(message)) flat += line + " ";
+  return flat.find(words) != std::string::npos;
+}
+
 TEST(Envelope, ReadsBackToTheSameFieldsAndText) {
   const std::string message = ComposeMessage(ExampleEnvelope());
   const ParsedMessage parsed = ParseMessage(message);
@@ -55,7 +62,8 @@ TEST(Envelope, ReadsBackToTheSameFieldsAndText) {
   EXPECT_EQ(parsed.envelope.inReplyTo, "<keth.0@keth-mail.invalid>");
   EXPECT_EQ(parsed.envelope.gameText, test::WorkedExampleText());
   EXPECT_EQ(parsed.gameHeader, "07-03-94 14.05.33.12");
-  EXPECT_EQ(parsed.headers.at("subject"), "Draughts: ALPHA v BRAVO, move 1, BRAVO to move");
+  EXPECT_EQ(parsed.headers.at("subject"),
+            "Draughts: ALPHA v BRAVO, move 1 (Black's), BRAVO to move");
   EXPECT_EQ(parsed.headers.at("x-keth-move"), "1");
   EXPECT_EQ(parsed.headers.at("x-keth-status"), "P");
 }
@@ -80,7 +88,7 @@ TEST(Envelope, HasOnlyShort7BitLinesAndSurvivesCarriageReturns) {
   EXPECT_EQ(parsed.envelope.gameText, text);
   EXPECT_EQ(parsed.envelope.to.player, "BARTHOLOMEW MONTGOMERY XI");
   EXPECT_EQ(parsed.headers.at("subject"),
-            "Draughts: ALEXANDRA VON HOHENBERG X v BARTHOLOMEW MONTGOMERY XI, move 1, "
+            "Draughts: ALEXANDRA VON HOHENBERG X v BARTHOLOMEW MONTGOMERY XI, move 1 (Black's), "
             "BARTHOLOMEW MONTGOMERY XI to move");
 }
 
@@ -130,8 +138,9 @@ TEST(Envelope, BodyShowsTheBoardFromTheReceiversSideAndTheNotesForThem) {
   parts.noteLines[0] = test::Padded("GOOD LUCK", 60);
   parts.noteLines[3] = test::Padded("YOUR MOVE, BRAVO", 60);
   const std::string message = ComposeMessage(ExampleEnvelope(BuildMessageText(parts)));
-  EXPECT_TRUE(
-      HasLine(message, "ALPHA has made move 1 of the game ALPHA v BRAVO. It is BRAVO's turn."));
+  EXPECT_TRUE(Says(
+      message, "ALPHA has played Black's move 1 of the game ALPHA v BRAVO. It is BRAVO's turn."))
+      << message;
   EXPECT_TRUE(HasLine(message, "    H G F E D C B A"));     // BRAVO reads the columns H to A
   EXPECT_TRUE(HasLine(message, " 1    x   x   x   x  1"));  // ALPHA's back row at the top
   EXPECT_TRUE(HasLine(message, " 4  .   .   .   x    4"));  // the man that moved to B4
@@ -141,18 +150,77 @@ TEST(Envelope, BodyShowsTheBoardFromTheReceiversSideAndTheNotesForThem) {
   EXPECT_TRUE(HasLine(message, "  YOUR MOVE, BRAVO"));
 }
 
-TEST(Envelope, SubjectOfAResultNamesTheEnd) {
+// The station that sends a message tells the whole move it made, every hop of a capture,
+// in the subject and the body; the hop the game records is then not told again.
+TEST(Envelope, TellsTheWholeMoveWhenTheSenderKnowsIt) {
+  Envelope envelope = ExampleEnvelope();
+  envelope.move = {MoveTold::Kind::Move, "A3-B4"};
+  const std::string message = ComposeMessage(envelope);
+  EXPECT_EQ(ParseMessage(message).headers.at("subject"),
+            "Draughts: ALPHA v BRAVO, move 1 (Black's: A3-B4), BRAVO to move");
+  EXPECT_TRUE(Says(message,
+                   "ALPHA has played Black's move 1 of the game ALPHA v BRAVO: A3-B4. It is "
+                   "BRAVO's turn."))
+      << message;
+  EXPECT_FALSE(HasLine(message, "ALPHA's last hop: A3 to B4.")) << message;
+}
+
+struct ResultCase {
+  const char* name;
+  bool bravoKeepsPieces;
+  MoveTold move;
+  std::string subject, situation;
+};
+
+class EnvelopeResult : public ::testing::TestWithParam<ResultCase> {};
+
+// A result: ALPHA answers BRAVO's move 2 (counter 2) with an "R", so ALPHA's would have
+// been Black's move 2.
+TEST_P(EnvelopeResult, NamesTheEndAndTheMoveThatMadeIt) {
   MessageParts parts = test::WorkedExampleParts();
   parts.status = "R";
-  const MessageFacts resigned = ReadMessageFacts(BuildMessageText(parts));
-  EXPECT_EQ(SubjectOf(resigned, ExampleEnvelope()),
-            "Draughts: ALPHA v BRAVO, move 1, ALPHA has resigned");
-  for (int row = 1; row <= 8; ++row) {
-    for (char& c : parts.pieces[row]) c = c == '1' ? ' ' : c;
+  parts.moveCounter = "2";
+  if (!GetParam().bravoKeepsPieces) {
+    for (int row = 1; row <= 8; ++row) {
+      for (char& c : parts.pieces[row]) c = c == '1' ? ' ' : c;
+    }
   }
-  const MessageFacts won = ReadMessageFacts(BuildMessageText(parts));
-  EXPECT_EQ(SubjectOf(won, ExampleEnvelope()), "Draughts: ALPHA v BRAVO, move 1, ALPHA has won");
+  Envelope envelope = ExampleEnvelope(BuildMessageText(parts));
+  envelope.move = GetParam().move;
+  const MessageFacts facts = ReadMessageFacts(envelope.gameText);
+  EXPECT_EQ(SubjectOf(facts, envelope), GetParam().subject);
+  std::string body;
+  for (const std::string& line : ReadableBody(facts, envelope)) body += line + " ";
+  EXPECT_EQ(body.substr(0, GetParam().situation.size()), GetParam().situation);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EnvelopeResult,
+    ::testing::Values(
+        ResultCase{"Resigned",
+                   true,
+                   {},
+                   "Draughts: ALPHA v BRAVO, ALPHA has resigned",
+                   "The game ALPHA v BRAVO is over: ALPHA has resigned. "},
+        ResultCase{"ResignedInACapture",
+                   true,
+                   {MoveTold::Kind::Resignation, "C3xE5"},
+                   "Draughts: ALPHA v BRAVO, ALPHA has resigned",
+                   "The game ALPHA v BRAVO is over: ALPHA has resigned after C3xE5, part of a "
+                   "capture sequence."},
+        ResultCase{"Won",
+                   false,
+                   {MoveTold::Kind::LastPiece, "C3xE5xG7"},
+                   "Draughts: ALPHA v BRAVO, move 2 (Black's: C3xE5xG7), ALPHA has won",
+                   "The game ALPHA v BRAVO is over: ALPHA has won with Black's move 2: "
+                   "C3xE5xG7, which took BRAVO's last piece."},
+        ResultCase{"WonByAMoveNotWorkedOut",
+                   false,
+                   {},
+                   "Draughts: ALPHA v BRAVO, move 2 (Black's), ALPHA has won",
+                   "The game ALPHA v BRAVO is over: ALPHA has won with Black's move 2, which "
+                   "took BRAVO's last piece."}),
+    [](const auto& info) { return info.param.name; });
 
 struct NotAGameMessage {
   const char* name;

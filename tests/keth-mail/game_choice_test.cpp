@@ -1,5 +1,5 @@
-// Naming a game on the command line: by its key, its identifier, the start of its key or
-// the opponent's name, refused when it fits several games or none.
+// Naming a game on the command line: by its key, its identifier, the mail header's form of
+// it, the start of its key or the opponent's name; refused when it fits several or none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@ namespace {
 GameState Game(const std::string& key, const std::string& id, const std::string& opponent) {
   GameState state;
   state.key = key;
+  state.facts.gameDate = key.substr(0, 8);
   state.facts.gameId = id;
   state.opponent = opponent;
   return state;
@@ -42,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
     Names, GameChoice,
     ::testing::Values(Choice{"Key", "07-03-26_15.00.00.7", "07-03-26_15.00.00.7", ""},
                       Choice{"Identifier", "09.30.00.5", "08-03-26_09.30.00.5", ""},
+                      Choice{"AsTheMailHeaderPrintsIt", "07-03-26 15.00.00.7",
+                             "07-03-26_15.00.00.7", ""},
+                      Choice{"TheHeadersFormWithAnotherDate", "09-03-26 15.00.00.7", "",
+                             "there is no game \"09-03-26 15.00.00.7\" in the archive (see "
+                             "keth-mail list)"},
                       Choice{"StartOfTheKey", "08-", "08-03-26_09.30.00.5", ""},
                       Choice{"Opponent", "BRAVO", "07-03-26_14.05.33.12", ""},
                       Choice{"AnOpponentOfTwoGames", "CHARLIE", "",

@@ -87,7 +87,7 @@ TEST_F(HostileServer, SilentAfterTheMessageLeavesTheReplyUnsureAndSentOnceMore) 
   smtp_->SetMode(FakeMode::kNormal);
   run = Timed(alpha_, {"send"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_TRUE(Contains(run.out, "Sent move 1 of ALPHA v BRAVO to BRAVO")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Sent move 1 of ALPHA v BRAVO (Black's: ")) << run.out;
   const std::vector<std::string> taken = smtp_->Taken();
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_EQ(taken[0], taken[1]) << "the same message, its Message-ID included";
@@ -97,9 +97,9 @@ TEST_F(HostileServer, SilentAfterTheMessageLeavesTheReplyUnsureAndSentOnceMore) 
   imap_->AddMessage(taken[1]);
   run = Timed(bravo_, {"check"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO from ALPHA")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO (Black's: ")) << run.out;
   EXPECT_TRUE(Contains(run.out, "Dropped a copy of move 1 of ALPHA v BRAVO")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1 Black's  your move")) << run.out;
   EXPECT_EQ(imap_->InboxCount(), 0u);
   EXPECT_EQ(imap_->HandledCount(), 2u);
 }
@@ -109,7 +109,7 @@ TEST_F(HostileServer, SilentAtTheLogoutStillCollects) {
   imap_->SetMode(FakeMode::kSilentAtLogout);
   const ToolRun run = Timed(bravo_, {"check"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO from ALPHA")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO (Black's: ")) << run.out;
   EXPECT_EQ(imap_->HandledCount(), 1u);
 }
 
@@ -126,7 +126,7 @@ TEST_F(HostileServer, DrippedBodiesCostACheckItsTimeAtMostAndLoseNothing) {
                        " of 40 messages: the server is too slow to give them all in the 6 "
                        "seconds keth-mail gives it; the next keth-mail check goes on"))
       << run.err;
-  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO from ALPHA")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO (Black's: ")) << run.out;
   const std::size_t moved = imap_->HandledCount();
   EXPECT_GE(moved, 1u) << "what was read is taken off the server";
   EXPECT_LT(moved, 40u);
@@ -138,7 +138,7 @@ TEST_F(HostileServer, DrippedBodiesCostACheckItsTimeAtMostAndLoseNothing) {
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(imap_->InboxCount(), 0u);
   EXPECT_EQ(imap_->HandledCount(), 40u);
-  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1 Black's  your move")) << run.out;
 }
 
 struct Flood {
@@ -216,7 +216,7 @@ TEST_F(HostileServer, KilledAtRandomPointsNothingIsLostOrArchivedTwice) {
   for (int round = 0; round < 8; ++round) killed += killedRun(bravo_, "check", 300000);
   run = bravo_.Mail({"check"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1 Black's  your move")) << run.out;
   EXPECT_EQ(imap_->InboxCount(), 0u);
   const fs::path archive = bravo_.box().drive() / "KETH" / "MAIL" / "archive";
   std::size_t entries = 0;
@@ -236,8 +236,8 @@ TEST_F(HostileServer, TenThousandWaitingMessagesAreAllCollected) {
   const ToolRun run = bravo_.Mail({"check"});
   EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);
   EXPECT_TRUE(Contains(run.out, "Checking bravo@example.org (10000 new messages)\n"));
-  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO from ALPHA"));
-  EXPECT_TRUE(Contains(run.out, "ALPHA     1      your move"));
+  EXPECT_TRUE(Contains(run.out, "Received move 1 of ALPHA v BRAVO (Black's: "));
+  EXPECT_TRUE(Contains(run.out, "ALPHA     1 Black's  your move"));
   EXPECT_TRUE(Contains(run.out,
                        "\nDropped 9989 more copies of messages that are in the archive "
                        "already.\n"));

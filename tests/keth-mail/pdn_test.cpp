@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -49,17 +50,19 @@ TEST(ExportGamePdn, WritesTheWholeGameWithTagsNumbersAndResult) {
       "[Result \"0-1\"]\n"
       "[GameType \"21\"]\n"
       "\n"
-      "{Played by mail.";
+      "1. 9-14 {Played by mail.";
   EXPECT_EQ(out.pdn.substr(0, head.size()), head);
   const std::string flat = Flat(out.pdn);
   EXPECT_NE(flat.find("a king that captures onto the far row ends its move there"),
             std::string::npos);
   // G3-F4 is 9-14, D6-E5 23-18; B4xD6xF8, ALPHA's fourth move, is 16x23x30.
-  EXPECT_NE(flat.find("1. 9-14 {sent 2026-03-07 14:00:00} 23-18 {received 2026-03-07 14:01:00}"),
+  EXPECT_NE(flat.find("as a man that is crowned does. Game "), std::string::npos);
+  EXPECT_NE(flat.find(". Sent 2026-03-07 14:00:00.} 23-18 {Received 2026-03-07 14:01:00.} 2. "),
             std::string::npos);
   EXPECT_NE(flat.find("4. 16x23x30 "), std::string::npos);
   // Move 17, F4xH6xF8: ALPHA's king could take on from F8, but ends its move there.
-  EXPECT_NE(flat.find("9. 14x21x30 {the king ends its move on the far row here}"),
+  EXPECT_NE(flat.find("9. 14x21x30 {The king ends its move on the far row here. Sent "
+                      "2026-03-08 14:06:00.}"),
             std::string::npos);
   EXPECT_EQ(out.pdn.substr(out.pdn.size() - 5), " 0-1\n");
   for (std::size_t start = 0; start < out.pdn.size();) {
@@ -91,17 +94,53 @@ TEST(ExportGamePdn, ResignationsGiveTheOtherSideTheGame) {
   const PdnExport bravo = ExportGamePdn(AsKept(test::PlayGame(4, test::ResignKeys())));
   ASSERT_TRUE(bravo.ok) << bravo.error;
   EXPECT_NE(bravo.pdn.find("[Result \"0-1\"]"), std::string::npos);
-  EXPECT_NE(Flat(bravo.pdn).find("{BRAVO resigns}"), std::string::npos);
+  EXPECT_NE(Flat(bravo.pdn).find("{BRAVO resigns. Received 2026-03-07 14:03:00.} 0-1"),
+            std::string::npos);
   // ALPHA resigns after the first capture of B4xD6xF8.
   const PdnExport alpha = ExportGamePdn(AsKept(test::PlayGame(7, test::ResignKeys("B4D6"))));
   ASSERT_TRUE(alpha.ok) << alpha.error;
   EXPECT_NE(alpha.pdn.find("[Result \"1-0\"]"), std::string::npos);
-  EXPECT_NE(Flat(alpha.pdn).find("{ALPHA resigns after 16x23, part of a capture sequence}"),
+  EXPECT_NE(Flat(alpha.pdn).find("{ALPHA resigns after 16x23, part of a capture sequence."),
             std::string::npos);
   std::string error;
   const std::optional<PdnGame> read = ReadPdn(alpha.pdn, error);
   ASSERT_TRUE(read.has_value()) << error;
   EXPECT_EQ(read->moves.size(), 6u);  // the part of a sequence is no move of its own
+}
+
+// Readers number the moves from the first move on: a comment before it makes some of them
+// count one ply off. Every comment stands after a move (or a resignation, which is one).
+TEST(ExportGamePdn, PutsNoCommentBeforeTheFirstMove) {
+  const PdnExport out = ExportGamePdn(AsKept(test::WholeGame()));
+  ASSERT_TRUE(out.ok) << out.error;
+  const std::string movetext = out.pdn.substr(out.pdn.find("\n\n") + 2);
+  EXPECT_EQ(movetext.substr(0, 8), "1. 9-14 ");
+  for (std::size_t open = movetext.find('{'); open != std::string::npos;
+       open = movetext.find('{', open + 1)) {
+    const char before = movetext[movetext.find_last_not_of(" \n", open - 1)];
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(before))) << movetext.substr(0, open + 1);
+  }
+}
+
+TEST(ExportGamePdn, LeavesEveryCommentOutWhenAsked) {
+  const std::vector<RunReply>& game = test::WholeGame();
+  const PdnExport out = ExportGamePdn(AsKept(game), false);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_EQ(out.pdn.find('{'), std::string::npos) << out.pdn;
+  std::string error;
+  const std::optional<PdnGame> read = ReadPdn(out.pdn, error);
+  ASSERT_TRUE(read.has_value()) << error;
+  EXPECT_EQ(read->moves.size(), game.size());
+  EXPECT_TRUE(SameCarriedPosition(Replay(*read), ReadMessagePosition(game.back().text).board));
+}
+
+// keth-mail's own games carry the tool's name as header line 1: the Event is a title.
+TEST(ExportGamePdn, NamesKethMailsOwnGamesCorrespondenceGames) {
+  std::vector<PdnMessage> messages = AsKept(test::PlayGame(3));
+  for (PdnMessage& message : messages) message.text = test::WithLine(message.text, 1, "KETH-MAIL");
+  const PdnExport out = ExportGamePdn(messages);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_EQ(out.pdn.substr(0, 30), "[Event \"Correspondence game\"]\n");
 }
 
 TEST(ExportGamePdn, AGameInProgressHasNoResultYet) {

@@ -16,6 +16,8 @@ afterwards) and checks what was installed:
   - every installed program has a manual page that groff -ww and man -l show without
     a warning, and answers --version with its name and the package's version;
   - the binaries name no folder of the build or the sources;
+  - keth-mail's systemd user timer and service are installed, start the installed
+    keth-mail check --notify and pass systemd-analyze verify where it is there;
   - keth-cfg show works on a new drive, and a headless game started from the installed
     files draws the same screen as the build's own run (the build's
     packaging/screenshot.keys played at the clock in packaging/screenshot.clock);
@@ -156,6 +158,29 @@ for program in "${programs[@]}"; do
   fi
   echo "$name: $said, $(basename "${pages[0]}")"
 done
+
+step "keth-mail's systemd user timer and service"
+units="$root/usr/share/systemd/user"
+for unit in keth-mail-check.service keth-mail-check.timer; do
+  [ -f "$units/$unit" ] || fail "$unit is not installed in /usr/share/systemd/user"
+done
+if [ -f "$units/keth-mail-check.service" ]; then
+  grep -qx 'ExecStart=/usr/bin/keth-mail check --notify' "$units/keth-mail-check.service" ||
+    fail "keth-mail-check.service does not start /usr/bin/keth-mail check --notify"
+  grep -qx 'WantedBy=timers.target' "$units/keth-mail-check.timer" ||
+    fail "keth-mail-check.timer is not wanted by timers.target"
+  # systemd's own check, with the service starting the unpacked program.
+  if command -v systemd-analyze >/dev/null; then
+    mkdir -p "$scratch/units"
+    sed "s|^ExecStart=/usr/bin/|ExecStart=$root/usr/bin/|" "$units/keth-mail-check.service" \
+      >"$scratch/units/keth-mail-check.service"
+    cp "$units/keth-mail-check.timer" "$scratch/units/"
+    verified=$(systemd-analyze verify --man=no "$scratch"/units/keth-mail-check.* 2>&1) ||
+      fail "systemd-analyze verify: $verified"
+    [ -z "$verified" ] || fail "systemd-analyze verify: $verified"
+  fi
+  echo "keth-mail-check.timer and keth-mail-check.service"
+fi
 
 step "the installed game and keth-cfg on a new drive"
 run="$scratch/run"

@@ -113,6 +113,7 @@ MadeMove MadeOf(const std::vector<Hop>& hops, std::size_t count, int mover, Move
   made.player = mover;
   for (std::size_t i = 0; i < count && i < hops.size(); ++i) {
     const Hop& hop = hops[i];
+    made.hopDigits += HopDigits(hop);
     if (i == 0) made.squares.push_back(SquareName(hop.fromRow, hop.fromCol, mover));
     made.squares.push_back(SquareName(hop.toRow, hop.toCol, mover));
     if (hop.CaptureDirection != 0) {

@@ -41,6 +41,9 @@ struct MadeMove {
   std::vector<std::string> squares;   // the squares the piece stood on, first to last ("C3")
   std::vector<std::string> captured;  // the squares of the pieces it took, in order
   std::string text;                   // "C3-D4", "C3xE5xG7"; "" for a resignation without a hop
+  // Every hop as a message records its last one: four digits each (from row, from column,
+  // to row, to column on the mover's grid).
+  std::string hopDigits;
   // A king's capture ended on the far row although the king could have taken on from
   // there: this game ends every move that lands on the far row.
   bool kingStoppedOnFarRow = false;

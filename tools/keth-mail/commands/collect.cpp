@@ -6,6 +6,7 @@
 #include <map>
 
 #include "check/arrival_check.h"
+#include "games/game_record.h"
 #include "games/game_state.h"
 #include "message/game_facts.h"
 #include "message/message_body.h"
@@ -58,12 +59,6 @@ std::string RefusalOf(const ParsedMessage& message, const std::string& localUser
   return Disagreement(message);
 }
 
-std::string Described(const ParsedMessage& message) {
-  const MessageFacts facts = ReadMessageFacts(message.envelope.gameText);
-  return "move " + Printable(facts.moveCounter) + " of " + Printable(facts.players[1]) + " v " +
-         Printable(facts.players[2]);
-}
-
 // Files the arrivals of one check, knowing the archive as it grows.
 class Filer {
  public:
@@ -99,6 +94,7 @@ class Filer {
     const std::string why = Obstacle(key, message);
     if (why == kCopy) return "";
     if (!why.empty()) return why;
+    const std::string described = Described(key, message);
     ArchiveEntry entry;
     entry.direction = Direction::Received;
     entry.time = LocalTimeText(std::time(nullptr));
@@ -107,7 +103,7 @@ class Filer {
     entry.note = note_;
     entry.message = arrival.text;
     entry.number = context_.archive.Add(key, entry);
-    context_.out << "Received " << Described(message) << " from "
+    context_.out << "Received " << described << " from "
                  << Printable(message.envelope.from.player) << " (game " << key << ").\n";
     byId_.emplace(message.envelope.messageId, index_.size());
     index_.push_back(IndexedEntry{key, entry.number, entry.direction, message.envelope.messageId,
@@ -180,12 +176,17 @@ class Filer {
   // the end of the check says how many more.
   std::string Dropped(const IndexedEntry& entry, const ParsedMessage& message) {
     if (++dropped_ <= kCopiesTold) {
-      context_.out << "Dropped a copy of " << Described(message) << " from "
+      context_.out << "Dropped a copy of " << Described(entry.key, message) << " from "
                    << Printable(message.envelope.from.player)
                    << ": it is in the archive already (game " << entry.key << ", entry "
                    << entry.number << ").\n";
     }
     return kCopy;
+  }
+
+  // What the message did in the game `key`, every hop of its move, as players count moves.
+  std::string Described(const std::string& key, const ParsedMessage& message) const {
+    return ReceivedDescription(context_.archive.Load(key), outbox_, message);
   }
 
   bool HasGame(const std::string& key) const {

@@ -6,10 +6,13 @@
 #include <map>
 #include <memory>
 
+#include "games/game_record.h"
 #include "games/game_state.h"
 #include "message/envelope.h"
 #include "message/game_facts.h"
 #include "message/message_body.h"
+#include "players/config_checks.h"
+#include "message/move_words.h"
 #include "players/config_checks.h"
 #include "store/safe_files.h"
 #include "transport/transport_kinds.h"
@@ -41,8 +44,21 @@ int RecordOf(const MailContext& context, const OutboxEntry& entry, const std::st
   return 0;
 }
 
-// The entry's message with the mailboxes as the settings give them now.
-void Readdress(MailContext& context, OutboxEntry& entry, ParsedMessage& parsed) {
+// The game text a message answers: the latest message archived in its game before entry
+// `before` (0: before none, the latest of all); nothing for a game's first message.
+std::optional<std::string> AnsweredText(const MailContext& context, const std::string& game,
+                                        int before = 0) {
+  std::optional<std::string> text;
+  for (const ArchiveEntry& entry : context.archive.Load(game).entries) {
+    if (before != 0 && entry.number >= before) break;
+    if (entry.direction != Direction::Shown) text = MessageOf(entry).envelope.gameText;
+  }
+  return text;
+}
+
+// The entry's message with the mailboxes as the settings give them now; `before` as for
+// AnsweredText.
+void Readdress(MailContext& context, OutboxEntry& entry, ParsedMessage& parsed, int before) {
   const std::string address = context.settings.AddressOf(entry.player, entry.transport);
   const TransportSettings& transport = *context.settings.FindTransport(entry.transport);
   Envelope envelope = parsed.envelope;
@@ -51,15 +67,11 @@ void Readdress(MailContext& context, OutboxEntry& entry, ParsedMessage& parsed) 
   if (envelope.to.mailbox == parsed.envelope.to.mailbox &&
       envelope.from.mailbox == parsed.envelope.from.mailbox)
     return;
+  envelope.move =
+      MoveToldOf(AnsweredText(context, entry.game, before), envelope.gameText, envelope.from.player);
   entry.message = ComposeMessage(envelope);
   context.outbox.Replace(entry);
   parsed = ParseMessage(entry.message);
-}
-
-std::string Described(const ParsedMessage& parsed) {
-  const MessageFacts facts = ReadMessageFacts(parsed.envelope.gameText);
-  return "move " + Printable(facts.moveCounter) + " of " + Printable(facts.players[1]) + " v " +
-         Printable(facts.players[2]);
 }
 
 // How the delivery of one reply went.
@@ -92,11 +104,15 @@ Delivery DeliverOne(MailContext& context, OpenTransports& open, OutboxEntry& ent
   ParsedMessage parsed = ParseMessage(entry.message);
   if (!parsed.ok()) return {true, false, "the reply in the outbox is damaged: " + parsed.error};
   if (const std::string why = Obstacle(context, entry); !why.empty()) return {true, false, why};
-  Readdress(context, entry, parsed);
+  // A reply recorded by an earlier run whose delivery was unsure answers what came before
+  // its record; any other answers the latest message of the game.
+  const int already = RecordOf(context, entry, parsed.envelope.messageId);
+  Readdress(context, entry, parsed, already);
+  const std::string described = SentDescription(context, entry.game, already, parsed);
   const TransportSettings& settings = *context.settings.FindTransport(entry.transport);
   const std::string address = context.settings.AddressOf(entry.player, entry.transport);
   int recorded = 0;
-  if (RecordOf(context, entry, parsed.envelope.messageId) == 0) {
+  if (already == 0) {
     ArchiveEntry sent;
     sent.direction = Direction::Sent;
     sent.time = LocalTimeText(std::time(nullptr));
@@ -119,7 +135,7 @@ Delivery DeliverOne(MailContext& context, OpenTransports& open, OutboxEntry& ent
     if (recorded != 0) context.archive.Remove(entry.game, recorded, Direction::Sent);
     return {true, false, failure.what()};
   }
-  context.out << "Sent " << Described(parsed) << " to " << entry.player << " (" << address << " on "
+  context.out << "Sent " << described << " to " << entry.player << " (" << address << " on "
               << entry.transport << ").\n";
   try {
     context.outbox.Remove(entry);
@@ -133,6 +149,18 @@ Delivery DeliverOne(MailContext& context, OpenTransports& open, OutboxEntry& ent
 }
 
 }  // namespace
+
+std::string SentDescription(const MailContext& context, const std::string& game, int number,
+                            const ParsedMessage& parsed) {
+  const std::string& text = parsed.envelope.gameText;
+  const MessageFacts facts = ReadMessageFacts(text);
+  const MoveTold move =
+      MoveToldOf(AnsweredText(context, game, number), text, parsed.envelope.from.player);
+  if (KindOf(facts, move) == MoveTold::Kind::Resignation)
+    return "your resignation in " + Printable(facts.players[1]) + " v " +
+           Printable(facts.players[2]);
+  return MoveDescription(facts, move, parsed.envelope.from.player);
+}
 
 std::string MailboxOn(const StationSettings& settings, const std::string& transport,
                       const std::string& address) {
@@ -158,6 +186,8 @@ void QueueReply(MailContext& context, const Reply& reply) {
   envelope.messageId = NewMessageId(now);
   envelope.inReplyTo = reply.inReplyTo;
   envelope.gameText = reply.gameText;
+  envelope.move =
+      MoveToldOf(AnsweredText(context, reply.game), reply.gameText, context.station.LocalUser());
   OutboxEntry entry;
   entry.game = reply.game;
   entry.transport = reply.transport;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "message/envelope.h"
 #include "store/mail_context.h"
 
 namespace keth::mail {
@@ -24,6 +25,12 @@ void QueueReply(MailContext& context, const Reply& reply);
 // Delivers what waits in the outbox, oldest first. Returns how many replies still wait
 // (each with its reason reported).
 int DeliverOutbox(MailContext& context);
+
+// What a message this station sends did, for the lines that say it went: "move 4 of ALPHA
+// v BRAVO (Black's: E3xG5xE7)", "your resignation in ALPHA v BRAVO". `number` is its
+// entry in the archive of `game` (0: not archived yet, it answers the latest entry).
+std::string SentDescription(const MailContext& context, const std::string& game, int number,
+                            const ParsedMessage& parsed);
 
 // The mailbox of `address` on the transport called `transport`; "" when either is unknown.
 std::string MailboxOn(const StationSettings& settings, const std::string& transport,

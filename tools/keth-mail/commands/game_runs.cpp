@@ -9,6 +9,7 @@
 #include "commands/game_runner.h"
 #include "commands/setup_commands.h"
 #include "exchange/exchange_records.h"
+#include "games/game_record.h"
 #include "games/game_state.h"
 #include "machine/texts.h"
 #include "message/message_body.h"
@@ -192,8 +193,10 @@ int PlayGame(MailContext& context, const std::vector<std::string>& args) {
   const ArrivalVerdict verdict = CheckArrival(LastSentText(game, outbox), message, state.localUser);
   if (!Checked(context, state, verdict, options.anyway)) return kExitCheckFailed;
   const std::string prefix = ArtworkPrefix(context);
-  WriteInbound(context, Inbound{entry.transport, kGameMessageKind, message.envelope.from.player,
-                                message.envelope.gameText, ""});
+  const std::string shown =
+      ShownText(LastSentText(game, outbox), message.envelope.gameText, state.localUser);
+  WriteInbound(context,
+               Inbound{entry.transport, kGameMessageKind, message.envelope.from.player, shown, ""});
   if (!RunTheGame(context, prefix, "the game " + state.key + " still waits, nothing was lost"))
     return kExitFailed;
   if (state.phase == Phase::OurLook) {

@@ -10,6 +10,7 @@
 #include "commands/game_commands.h"
 #include "commands/keeping_commands.h"
 #include "commands/setup_commands.h"
+#include "desktop/notification_bus.h"
 #include "machine/platform_error.h"
 #include "players/config_checks.h"
 #include "station/drive_choice.h"
@@ -53,7 +54,11 @@ const std::map<std::string, Command>& Commands() {
       {"new",
        {true, [](MailContext& c, const Args& a) { return a.size() == 1 ? NewGame(c) : -1; }}},
       {"check",
-       {true, [](MailContext& c, const Args& a) { return a.size() == 1 ? CheckMail(c) : -1; }}},
+       {true,
+        [](MailContext& c, const Args& a) {
+          if (a.size() >= 2 && a[1] == "--notify") return CheckAndNotify(c, a);
+          return a.size() == 1 ? CheckMail(c) : -1;
+        }}},
       {"play", {true, [](MailContext& c, const Args& a) { return PlayGame(c, a); }}},
       {"send",
        {true, [](MailContext& c, const Args& a) { return a.size() == 1 ? SendOutbox(c) : -1; }}},
@@ -64,6 +69,10 @@ const std::map<std::string, Command>& Commands() {
       // What the station keeps: refused arrivals, forgotten games.
       {"rejected", {true, [](MailContext& c, const Args& a) { return RejectedCommand(c, a); }}},
       {"forget", {true, [](MailContext& c, const Args& a) { return ForgetGame(c, a); }}},
+      // Daily use beside the game commands.
+      {"resend", {true, [](MailContext& c, const Args& a) { return ResendGame(c, a); }}},
+      // These take the lock for each check themselves, and wait without it.
+      {"watch", {false, [](MailContext& c, const Args& a) { return WatchStation(c, a); }}},
   };
   return commands;
 }
@@ -71,10 +80,11 @@ const std::map<std::string, Command>& Commands() {
 // Read-only uses of the set-up commands need no lock.
 bool Changes(const Command& command, const Args& args) {
   if (!command.changes) return false;
+  if (args[0] == "check" && args.size() >= 2 && args[1] == "--notify") return false;
   if (args[0] == "artwork") return args.size() > 1;
   if (args[0] == "rejected") return args.size() > 1;
   const bool setUp = args[0] == "transport" || args[0] == "address";
-  return !(setUp && args.size() >= 2 && args[1] == "show");
+  return !(setUp && args.size() >= 2 && (args[1] == "show" || args[1] == "test"));
 }
 
 int RunCommand(const std::filesystem::path& drive, const Args& args, std::ostream& out,
@@ -115,6 +125,9 @@ int Guarded(const std::function<int()>& work, std::ostream& err) {
   } catch (const PlatformError& failure) {
     err << "keth-mail: " << DescribePlatformError(failure) << "\n";
     return kExitFailed;
+  } catch (const DesktopError& failure) {
+    err << "keth-mail: " << failure.what() << "\n";
+    return kExitFailed;
   }
 }
 
@@ -149,6 +162,12 @@ int RunMailTool(Args args, std::ostream& out, std::ostream& err) {
       err);
 }
 
+std::vector<std::string> MailCommandNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : Commands()) names.push_back(name);
+  return names;
+}
+
 std::string MailUsageText() {
   return R"(Usage: keth-mail [--drive FOLDER] COMMAND [ARGUMENTS]
 
@@ -164,7 +183,7 @@ Setting up (set the local user with keth-cfg user NAME first):
                     in it (small letters, digits, "-"); NAME (8 characters at most)
                     also becomes a BBS of the game's BBS list
   transport add NAME --kind mail --address ADDRESS --smtp URL --imap URL
-                    --account LOGIN (--password-file FILE | --password-command CMD)
+                    --account LOGIN [--password-file FILE | --password-command CMD]
                     [--ca-file FILE] [--read-folder FOLDER] [--handled-folder FOLDER]
                     [--timeout SECONDS] [--description TEXT]
                     an e-mail transport: ADDRESS is your e-mail address; URL is
@@ -179,6 +198,10 @@ Setting up (set the local user with keth-cfg user NAME first):
                     [--set KEY=VALUE] [--unset KEY] [any option of its kind]
   transport remove NAME
   transport show
+  transport test NAME
+                    tries the transport without sending or taking anything: the folder
+                    read and written, or the servers' logins and the mail folders; says
+                    what works and what to fix
   address add PLAYER TRANSPORT ADDRESS
                     PLAYER's address on TRANSPORT, PLAYER as the game's player list
                     names them (added to that list when missing)
@@ -192,16 +215,27 @@ Setting up (set the local user with keth-cfg user NAME first):
 Playing:
   new               starts the game to set up a new game: you choose the opponent and
                     the transport (the BBS) in it and make the first move
-  check             sends what waits in the outbox, collects the messages waiting on
-                    every transport into the archive, and lists the games
+  check [--notify [--wait MINUTES]]
+                    sends what waits in the outbox, collects the messages waiting on
+                    every transport into the archive, and lists the games; --notify
+                    shows a desktop notice for every move that came, whose Play button
+                    starts keth-mail play, for as long as a notice is shown (at most
+                    MINUTES, 30)
+  watch [--every MINUTES]
+                    checks at once and then every MINUTES (5), with a notice for every
+                    move that comes, until stopped (Ctrl-C)
   play [GAME] [--anyway]
                     starts the game on the move that waits for you (the oldest one
                     when GAME is not given) and sends your reply; a received move that
                     fails the check is played only with --anyway
   send              sends the replies that wait in the outbox
   list              the games: opponent, moves, whose turn, last activity
-  show GAME         a game's messages and its board
-  export GAME|--all [--output FILE]
+  show GAME [--move N]
+                    a game's messages with their moves and notes, and its board (after
+                    move N: 12 the whole move 12, 12b Black's, 12w White's, 0 the start)
+  resend GAME       sends the last message this station sent in the game again, byte
+                    for byte, for an opponent whose copy was lost or damaged
+  export GAME|--all [--output FILE] [--no-comments]
                     the games in Portable Draughts Notation
 
 Keeping:
@@ -213,9 +247,11 @@ Keeping:
   forget GAME       takes a game off the list: it moves, with any reply of it not
                     yet sent, into KETH/MAIL/attic, where it stays until you remove it
 
-GAME is a game's key as list shows it, its identifier, the start of its key, or the
-opponent's name. The variables KETH_HOST, KETH_KEYS, KETH_SCREENSHOT, KETH_SOUNDLOG and
-KETH_CLOCK are passed on to the game.
+GAME is a game's key as list shows it, its identifier, its date and identifier as the
+mail header X-Keth-Game prints them, the start of its key, or the opponent's name. Moves
+are counted as players count them: Black (player one) and White each make move 1, 2, ...
+The variables KETH_HOST, KETH_KEYS, KETH_SCREENSHOT, KETH_SOUNDLOG and KETH_CLOCK are
+passed on to the game.
 
 A mail transport waits at most its timeout (60 seconds unless set) for any answer of a
 server, and a command ends its work with one server within three times that; a reply a

@@ -15,4 +15,7 @@ int RunMailTool(std::vector<std::string> args, std::ostream& out, std::ostream& 
 // The text of --help.
 std::string MailUsageText();
 
+// The names of the commands, as the command line takes them.
+std::vector<std::string> MailCommandNames();
+
 }  // namespace keth::mail

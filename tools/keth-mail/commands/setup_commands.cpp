@@ -13,6 +13,7 @@
 #include "players/config_records.h"
 #include "transport/mail_transport.h"
 #include "transport/transport_kinds.h"
+#include "transport/transport_probe.h"
 
 namespace keth::mail {
 
@@ -311,6 +312,32 @@ void ShowAddresses(MailContext& context, const Args& args) {
   if (!any) context.out << "The address book is empty (see keth-mail address add).\n";
 }
 
+// ---- trying a transport ----
+
+void TestTransport(MailContext& context, const Args& args) {
+  Need(args, 1, 1, "transport test NAME");
+  const TransportSettings& transport = ExistingTransport(context, args[1]);
+  context.out << "Testing the transport " << transport.name << " (" << transport.kind
+              << "); nothing is sent, taken or marked.\n";
+  context.out.flush();
+  const std::vector<ProbeStep> steps =
+      transport.kind == kMailKind ? ProbeMail(transport) : ProbeFolder(transport);
+  int failed = 0;
+  for (const ProbeStep& step : steps) {
+    context.out << (step.ok ? "  ok      " : "  FAILED  ") << step.what << ": " << step.found
+                << "\n";
+    if (!step.ok) context.out << "          to fix: " << step.fix << "\n";
+    failed += step.ok ? 0 : 1;
+  }
+  if (failed == 0) {
+    context.out << "The transport " << transport.name << " works.\n";
+    return;
+  }
+  throw TransportError("the transport " + transport.name +
+                       " does not work yet: " + std::to_string(failed) +
+                       (failed == 1 ? " step" : " steps") + " failed (see above)");
+}
+
 template <typename Table>
 void Dispatch(MailContext& context, const Args& args, const Table& table,
               const std::string& group) {
@@ -328,7 +355,8 @@ void RunTransportCommand(MailContext& context, const Args& args) {
   static const std::pair<const char*, Command> table[] = {{"add", AddTransport},
                                                           {"change", ChangeTransport},
                                                           {"remove", RemoveTransport},
-                                                          {"show", ShowTransports}};
+                                                          {"show", ShowTransports},
+                                                          {"test", TestTransport}};
   Dispatch(context, args, table, "transport");
 }
 

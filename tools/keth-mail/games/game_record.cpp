@@ -2,9 +2,12 @@
 #include "games/game_record.h"
 
 #include "check/move_check.h"
+#include "exchange/message_grammar.h"
+#include "exchange/message_text.h"
 #include "games/game_state.h"
 #include "message/envelope.h"
 #include "message/game_facts.h"
+#include "message/move_words.h"
 
 namespace keth::mail {
 
@@ -35,13 +38,51 @@ std::vector<GameMessage> GameMessages(const ArchivedGame& game,
   return messages;
 }
 
-std::string MoveText(const std::optional<std::string>& before, const GameMessage& message) {
-  const std::string receiver = OpponentOf(ReadMessageFacts(message.text), message.sender);
-  const MoveCheckResult check = CheckReceivedMove(before, message.text, receiver);
-  if (!check.ok || !check.move) return "";
-  if (check.move->kind == MoveKind::Resignation && check.move->text.empty()) return "resigns";
-  if (check.move->kind == MoveKind::Resignation) return check.move->text + ", resigns";
-  return check.move->text;
+MoveTold MoveToldOf(const std::optional<std::string>& before, const std::string& text,
+                    const std::string& sender) {
+  const std::string receiver = OpponentOf(ReadMessageFacts(text), sender);
+  const MoveCheckResult check = CheckReceivedMove(before, text, receiver);
+  MoveTold told;
+  if (!check.ok || !check.move) return told;
+  told.squares = check.move->text;
+  switch (check.move->kind) {
+    case MoveKind::Move:
+      told.kind = MoveTold::Kind::Move;
+      break;
+    case MoveKind::Resignation:
+      told.kind = MoveTold::Kind::Resignation;
+      break;
+    case MoveKind::LastPiece:
+      told.kind = MoveTold::Kind::LastPiece;
+      break;
+  }
+  return told;
+}
+
+std::string ReceivedDescription(const ArchivedGame& game, const std::vector<OutboxEntry>& outbox,
+                                const ParsedMessage& message) {
+  const std::string& text = message.envelope.gameText;
+  const std::string& sender = message.envelope.from.player;
+  return MoveDescription(ReadMessageFacts(text),
+                         MoveToldOf(LastSentText(game, outbox), text, sender), sender);
+}
+
+std::string ShownText(const std::optional<std::string>& lastSent, const std::string& text,
+                      const std::string& localUser) {
+  const MoveCheckResult check = CheckReceivedMove(lastSent, text, localUser);
+  if (!check.ok || !check.move || check.move->kind != MoveKind::LastPiece) return text;
+  std::vector<std::string> lines;
+  const int count = SplitMessageLines(text, lines);
+  const MessageView view(lines, count);
+  const long at = FindSectionLine(view, MapSections(view), "LASTMOVE=");
+  if (at == 0 || view.Line(at) != "LASTMOVE=") return text;
+  std::size_t offset = 0;
+  for (long line = 1; line < at; ++line) offset += view.Line(line).size() + 1;
+  const std::string& digits = check.move->hopDigits;
+  if (text.compare(offset, 10, "LASTMOVE=:") != 0 ||
+      text.size() + digits.size() > static_cast<std::size_t>(kMessageTextWidth))
+    return text;
+  return text.substr(0, offset + 9) + digits + text.substr(offset + 9);
 }
 
 std::vector<PdnMessage> PdnMessages(const std::vector<GameMessage>& messages) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "games/pdn.h"
+#include "message/envelope.h"
+#include "message/envelope_fields.h"
 #include "store/game_archive.h"
 #include "store/outbox.h"
 
@@ -26,9 +28,22 @@ std::vector<GameMessage> GameMessages(const ArchivedGame& game,
                                       const std::vector<OutboxEntry>& outbox,
                                       const std::string& localUser);
 
-// The move the message made after the one before it (nothing before a game's first
-// message): "C3-D4", "C3xE5xG7", "resigns"; "" when it does not follow by a legal move.
-std::string MoveText(const std::optional<std::string>& before, const GameMessage& message);
+// The move the message made after the one before it, as a mail and the tool's lines tell
+// it; of kind Unknown when it does not follow by a legal move.
+MoveTold MoveToldOf(const std::optional<std::string>& before, const std::string& text,
+                    const std::string& sender);
+
+// What a received message did in its game, for the tool's lines: "move 4 of ALPHA v
+// BRAVO (Black's: E3xG5xE7)", worked out against what this station sent last in `game`.
+std::string ReceivedDescription(const ArchivedGame& game, const std::vector<OutboxEntry>& outbox,
+                                const ParsedMessage& message);
+
+// The text the game is started with to show a received message to `localUser`: the text
+// as it came, except that a result whose move took the last piece (which the game records
+// with an empty "LASTMOVE=") gets every hop of that move there, so that the result screen
+// marks the winning move; only when the text still fits the game's 1500 characters.
+std::string ShownText(const std::optional<std::string>& lastSent, const std::string& text,
+                      const std::string& localUser);
 
 // The messages as the PDN export takes them: those set aside left out.
 std::vector<PdnMessage> PdnMessages(const std::vector<GameMessage>& messages);

@@ -187,6 +187,11 @@ const GameState* ChooseGame(const std::vector<GameState>& states, const std::str
       [](const GameState& s, const std::string& n) {
         return (s.identifier.empty() ? s.facts.gameId : s.identifier) == n;
       },
+      // The form the X-Keth-Game header of every mail prints: the date, a blank, the id.
+      [](const GameState& s, const std::string& n) {
+        const std::string& id = s.identifier.empty() ? s.facts.gameId : s.identifier;
+        return !id.empty() && s.facts.gameDate + " " + id == n;
+      },
       [](const GameState& s, const std::string& n) { return s.key.rfind(n, 0) == 0; },
       [](const GameState& s, const std::string& n) { return !n.empty() && s.opponent == n; }};
   for (Fits fits : tests) {

@@ -59,7 +59,8 @@ std::vector<GameState> GameStates(const std::vector<ArchivedGame>& games,
                                   const std::vector<OutboxEntry>& outbox,
                                   const std::string& localUser);
 
-// The game that `name` stands for: its key, its identifier (line 4), the start of its key,
+// The game that `name` stands for: its key, its identifier (line 4), its date and
+// identifier as the X-Keth-Game header prints them, the start of its key,
 // or its opponent's name, when exactly one game fits. nullptr and a message when not.
 const GameState* ChooseGame(const std::vector<GameState>& states, const std::string& name,
                             std::string& error);

@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::size_t kLineWidth = 79;
 
-constexpr const char* kRulesComment =
-    "{Played by mail. The rules are those of English draughts but for one point: a king "
-    "that captures onto the far row ends its move there, as a man that is crowned does.}";
+constexpr const char* kRulesNote =
+    "Played by mail. The rules are those of English draughts but for one point: a king "
+    "that captures onto the far row ends its move there, as a man that is crowned does.";
 
 int Other(int seat) {
   return seat == 1 ? 2 : 1;
@@ -113,30 +113,50 @@ std::string Wrapped(const std::vector<std::string>& items) {
   return text + "\n";
 }
 
-void AddMoveTokens(const MadeMove& move, const PdnMessage& message, std::size_t index,
-                   const MessageFacts& game, std::vector<std::string>& tokens) {
+// The move's tokens: its number before Black's moves, the move, then one comment holding
+// what is said of it (none at all when `said` is nothing). A resignation is a comment.
+void AddMoveTokens(const MadeMove& move, std::size_t index, const MessageFacts& game,
+                   std::optional<std::vector<std::string>> comments,
+                   std::vector<std::string>& tokens) {
+  std::vector<std::string> said = comments.value_or(std::vector<std::string>{});
   if (move.kind == MoveKind::Resignation) {
-    std::string comment = "{" + CommentText(PlayerLabel(game, move.player)) + " resigns";
-    if (!move.squares.empty()) {
-      comment += " after " + PdnMoveText(move) + ", part of a capture sequence";
-    }
-    tokens.push_back(comment + "}");
+    std::string resigns = CommentText(PlayerLabel(game, move.player)) + " resigns";
+    if (!move.squares.empty())
+      resigns += " after " + PdnMoveText(move) + ", part of a capture sequence";
+    said.insert(said.begin(), resigns + ".");
   } else {
     const std::string number = move.player == 1 ? std::to_string(index / 2 + 1) + ". " : "";
     tokens.push_back(number + PdnMoveText(move));
-    if (move.kingStoppedOnFarRow) {
-      tokens.push_back("{the king ends its move on the far row here}");
-    }
+    if (move.kingStoppedOnFarRow)
+      said.insert(said.begin(), "The king ends its move on the far row here.");
   }
-  if (!message.time.empty()) {
-    tokens.push_back("{" + std::string(message.sent ? "sent " : "received ") +
-                     CommentText(message.time) + "}");
+  if (!comments || said.empty()) return;
+  std::string comment;
+  for (const std::string& text : said) comment += (comment.empty() ? "" : " ") + text;
+  tokens.push_back("{" + comment + "}");
+}
+
+// What a comment says of the message's move: for the first, the game; for every one,
+// when it was sent or received.
+std::vector<std::string> SaidOf(const PdnMessage& message, std::size_t index,
+                                const MessageFacts& game) {
+  std::vector<std::string> said;
+  if (index == 0) {
+    said.push_back(kRulesNote);
+    if (!game.gameId.empty()) said.push_back("Game " + CommentText(game.gameId) + ".");
   }
+  if (!message.time.empty())
+    said.push_back(std::string(message.sent ? "Sent " : "Received ") + CommentText(message.time) +
+                   ".");
+  return said;
 }
 
 std::string TagSection(const MessageFacts& game, const std::string& date,
                        const std::string& result) {
-  const std::string event = game.header1.empty() ? "Game by mail" : game.header1;
+  // A request's own header line names its event (a league, a round); keth-mail's games
+  // name only the tool there, which is no title.
+  const std::string event =
+      game.header1.empty() || game.header1 == "KETH-MAIL" ? kPdnEvent : game.header1;
   std::string text;
   auto tag = [&](const char* name, const std::string& value) {
     text += std::string("[") + name + " \"" + TagValue(value) + "\"]\n";
@@ -163,6 +183,17 @@ int PdnSquareNumber(const std::string& squareName) {
   return 4 * (digit - 1) + (10 - column) / 2;
 }
 
+std::string StandardMoveText(const std::string& squares) {
+  std::string text;
+  for (std::size_t at = 0; at + 2 <= squares.size(); at += 3) {
+    const int number = PdnSquareNumber(squares.substr(at, 2));
+    if (number == 0) return "";
+    if (at > 0) text += squares[at - 1] == 'x' ? "x" : "-";
+    text += std::to_string(number);
+  }
+  return text;
+}
+
 GridSquare PlayerOneSquare(int number) {
   if (number < 1 || number > 32) return GridSquare{};
   const int digit = (number - 1) / 4 + 1;
@@ -171,15 +202,14 @@ GridSquare PlayerOneSquare(int number) {
   return GridSquare{9 - digit, column};
 }
 
-PdnExport ExportGamePdn(const std::vector<PdnMessage>& messages) {
+PdnExport ExportGamePdn(const std::vector<PdnMessage>& messages, bool comments) {
   PdnExport out;
   if (messages.empty()) {
     out.error = "the game has no messages";
     return out;
   }
   const MessageFacts game = ReadMessageFacts(messages.front().text);
-  std::vector<std::string> tokens = {kRulesComment};
-  if (!game.gameId.empty()) tokens.push_back("{Game " + CommentText(game.gameId) + ".}");
+  std::vector<std::string> tokens;
   MadeMove last;
   for (std::size_t i = 0; i < messages.size(); ++i) {
     const int mover = i % 2 == 0 ? 1 : 2;
@@ -193,7 +223,9 @@ PdnExport ExportGamePdn(const std::vector<PdnMessage>& messages) {
       return out;
     }
     last = *check.move;
-    AddMoveTokens(last, messages[i], i, game, tokens);
+    std::optional<std::vector<std::string>> said;
+    if (comments) said = SaidOf(messages[i], i, game);
+    AddMoveTokens(last, i, game, said, tokens);
   }
   const std::string result = ResultOf(last);
   tokens.push_back(result);

@@ -28,15 +28,24 @@ struct PdnExport {
 // one's first move (or resignation), each other one answers the one before it. Player
 // one, who moves first, is Black. Each move is the legal move that leads from one
 // message's position to the next; a message that does not follow makes the export fail.
-// Tags: Event (header line 1), Site, Date (the game's date), Round, White, Black,
-// Result, GameType "21"; a comment says where this game's rules differ from English
-// draughts and, after each move, when its message was sent or received.
-PdnExport ExportGamePdn(const std::vector<PdnMessage>& messages);
+// Tags: Event (a request's own header line 1, else "Correspondence game"), Site, Date
+// (the game's date), Round, White, Black, Result, GameType "21". Comments stand only
+// after moves, where readers expect them, one after a move: after Black's first move
+// where this game's rules differ from English draughts and the game's identifier, after
+// each move when its message was sent or received; `comments` false leaves them all out.
+PdnExport ExportGamePdn(const std::vector<PdnMessage>& messages, bool comments = true);
+
+// The Event of the games keth-mail starts, whose header line 1 names the tool.
+inline constexpr const char* kPdnEvent = "Correspondence game";
 
 // The number of a square in English draughts notation (1 to 32, Black's men start on 1
 // to 12) for a square name as the game shows it ("C3" is 11); 0 for a light square or
 // a name that is not one.
 int PdnSquareNumber(const std::string& squareName);
+// A move in the game's square names ("C3xE5xG7", "C3-D4") in standard notation
+// ("11x18x25", "11-15"); "" for a text that names no squares.
+std::string StandardMoveText(const std::string& squares);
+
 // The grid square of player one's side for a square number 1..32; row 0 for others.
 GridSquare PlayerOneSquare(int number);
 

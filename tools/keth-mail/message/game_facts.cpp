@@ -2,9 +2,11 @@
 // through the game's message grammar.
 #include "message/game_facts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "exchange/message_text.h"
+#include "machine/texts.h"
 #include "message/game_block.h"
 
 namespace keth::mail {
@@ -32,6 +34,27 @@ std::vector<NoteScreenLine> NotesFor(const std::string& text, const std::string&
   const int count = SplitMessageLines(text, lines);
   const MessageView view(lines, count);
   return NoteDisplayLines(view, MapSections(view), reader);
+}
+
+std::vector<MessageNote> NotesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  const int count = SplitMessageLines(text, lines);
+  const MessageView view(lines, count);
+  std::vector<MessageNote> notes;
+  for (const long key : MapSections(view).noteKeys) {
+    const long blocks = std::min<long>(DigitNumber(view.Line(key)), 2);
+    for (long k = 1; k <= blocks; ++k) {
+      MessageNote note{
+          TrimRight(view.Line(key + 3 * k - 2)), TrimRight(view.Line(key + 3 * k - 1)), {}};
+      const std::string& body = view.Line(key + 3 * k);
+      for (std::size_t at = 0; at < body.size(); at += kNoteLineWidth) {
+        const std::string line = TrimRight(body.substr(at, kNoteLineWidth));
+        if (!line.empty()) note.lines.push_back(line);
+      }
+      if (!note.lines.empty()) notes.push_back(note);
+    }
+  }
+  return notes;
 }
 
 std::array<int, 3> PieceCounts(const MessageFacts& facts) {

@@ -20,6 +20,17 @@ std::string OpponentOf(const MessageFacts& facts, const std::string& name);
 // The note lines the game shows `reader`: those to "ALL" and to the reader.
 std::vector<NoteScreenLine> NotesFor(const std::string& text, const std::string& reader);
 
+// One note of a message: who wrote it, to whom ("ALL" or a player), and its lines of text
+// as the game shows them (60 characters each, trailing blanks removed, empty ones left out).
+struct MessageNote {
+  std::string from, to;
+  std::vector<std::string> lines;
+};
+
+// Every note the message carries, in the order it carries them; notes without text are
+// left out.
+std::vector<MessageNote> NotesOf(const std::string& text);
+
 // The number of pieces of each seat on the board: [1] player one's ("2"), [2] player
 // two's ("1").
 std::array<int, 3> PieceCounts(const MessageFacts& facts);

@@ -3,6 +3,7 @@
 
 #include "machine/texts.h"
 #include "message/game_block.h"
+#include "message/move_words.h"
 #include "message/text_board.h"
 #include "rules/board_model.h"
 
@@ -59,20 +60,31 @@ int SideOf(const MessageFacts& facts, const std::string& player) {
   return seat == 0 ? 1 : seat;
 }
 
+// The first paragraph: who made which move (every hop of it, when known) and what now.
 std::string SituationText(const MessageFacts& facts, const Envelope& envelope) {
   const std::string sender = Printable(envelope.from.player);
   const std::string receiver = Printable(envelope.to.player);
   const std::string game = Name(facts, 1) + " v " + Name(facts, 2);
-  const std::string move = "move " + Printable(facts.moveCounter);
-  if (StatusText(facts) == "P") {
-    return sender + " has made " + move + " of the game " + game + ". It is " + receiver +
-           "'s turn.";
+  const int ply = PlyOf(facts);
+  const std::string squares = envelope.move.squares.empty() ? "" : ": " + envelope.move.squares;
+  const std::string side = ply > 0 ? SideWords(ply) + " " : "";
+  switch (KindOf(facts, envelope.move)) {
+    case MoveTold::Kind::Move:
+      return sender + " has played " + side + MoveNumberWords(ply) + " of the game " + game +
+             squares + ". It is " + receiver + "'s turn.";
+    case MoveTold::Kind::Resignation:
+      return "The game " + game + " is over: " + sender + " has resigned" +
+             (envelope.move.squares.empty()
+                  ? std::string(".")
+                  : " after " + envelope.move.squares + ", part of a capture sequence.");
+    case MoveTold::Kind::LastPiece:
+      return "The game " + game + " is over: " + ResultOf(facts, envelope.from.player) + " with " +
+             side + MoveNumberWords(ply) + squares + ", which took " + receiver + "'s last piece.";
+    case MoveTold::Kind::Unknown:
+      break;
   }
-  if (StatusText(facts) == "R") {
-    return "The game " + game + " is over after " + move + ": " +
-           ResultOf(facts, envelope.from.player) + ".";
-  }
-  return sender + " sends the game " + game + ", " + move + ", for " + receiver + " to look at.";
+  return sender + " sends the game " + game + ", move " + Printable(facts.moveCounter) + ", for " +
+         receiver + " to look at.";
 }
 
 }  // namespace
@@ -92,11 +104,20 @@ std::string ResultOf(const MessageFacts& facts, const std::string& sender) {
 }
 
 std::string SubjectOf(const MessageFacts& facts, const Envelope& envelope) {
-  std::string subject = "Draughts: " + Name(facts, 1) + " v " + Name(facts, 2) + ", move " +
-                        Printable(facts.moveCounter);
-  if (StatusText(facts) == "P") return subject + ", " + Printable(envelope.to.player) + " to move";
-  if (StatusText(facts) == "R") return subject + ", " + ResultOf(facts, envelope.from.player);
-  return subject + ", to look at";
+  const std::string subject = "Draughts: " + Name(facts, 1) + " v " + Name(facts, 2) + ", ";
+  switch (KindOf(facts, envelope.move)) {
+    case MoveTold::Kind::Move:
+      return subject + CountedMove(facts, envelope.move) + ", " + Printable(envelope.to.player) +
+             " to move";
+    case MoveTold::Kind::Resignation:
+      return subject + ResultOf(facts, envelope.from.player);
+    case MoveTold::Kind::LastPiece:
+      return subject + CountedMove(facts, envelope.move) + ", " +
+             ResultOf(facts, envelope.from.player);
+    case MoveTold::Kind::Unknown:
+      break;
+  }
+  return subject + "move " + Printable(facts.moveCounter) + ", to look at";
 }
 
 std::string HopText(const std::string& digits, int seat) {
@@ -121,8 +142,10 @@ std::vector<std::string> ReadableBody(const MessageFacts& facts, const Envelope&
        TextBoard(facts.grids.PieceGrid, facts.grids.KingGrid, heldFor, viewer, facts.players))
     lines.push_back(Printable(line));
   lines.push_back("");
+  // The whole move is told above; a station that could not work it out tells the hop the
+  // message records.
   const std::string hop = HopText(facts.lastMove, SideOf(facts, envelope.from.player));
-  if (!hop.empty())
+  if (envelope.move.squares.empty() && !hop.empty())
     AddParagraph(lines, Printable(envelope.from.player) + "'s last hop: " + hop + ".");
   const std::vector<NoteScreenLine> notes = NotesFor(envelope.gameText, envelope.to.player);
   if (!notes.empty()) {

@@ -113,13 +113,19 @@ void FolderTransport::CheckFolder() const {
     throw TransportError("the shared folder " + folder_.string() + " is not a folder");
 }
 
-bool FolderTransport::AlreadyThere(const std::string& to, const std::string& hash) const {
+// A copy counts only when it holds the message byte for byte: one damaged in the folder
+// (the same name, other bytes) does not keep the message from being sent again.
+bool FolderTransport::AlreadyThere(const std::string& to, const std::string& message) const {
+  const std::string hash = Hash(message);
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::optional<MessageFileParts> file =
         ReadMessageFileName(it->path().filename().string());
-    if (file && file->to == to && file->from == own_ && file->hash == hash) {
-      return true;
+    if (!file || file->to != to || file->from != own_ || file->hash != hash) continue;
+    try {
+      if (ReadFileIfThere(it->path(), kLargestMessage) == message) return true;
+    } catch (const StationError&) {
+      // unreadable: no copy that counts
     }
   }
   return false;
@@ -130,7 +136,7 @@ void FolderTransport::Send(const std::string& address, const std::string& messag
     throw TransportError("\"" + address + "\" is no address of a folder transport");
   CheckFolder();
   const std::string name = MessageFileName(address, own_, StampNow(), message);
-  if (AlreadyThere(address, Hash(message))) return;
+  if (AlreadyThere(address, message)) return;
   const fs::path temp = folder_ / (".part-" + name + "-" + std::to_string(::getpid()));
   if (const int failure = WriteTemporary(temp, message); failure != 0) {
     throw TransportError("cannot write into the shared folder " + folder_.string() + ": " +

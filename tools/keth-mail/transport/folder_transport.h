@@ -39,7 +39,7 @@ class FolderTransport : public Transport {
 
  private:
   void CheckFolder() const;
-  bool AlreadyThere(const std::string& to, const std::string& hash) const;
+  bool AlreadyThere(const std::string& to, const std::string& message) const;
 
   std::filesystem::path folder_;
   std::string own_;
