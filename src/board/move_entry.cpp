@@ -9,6 +9,7 @@
 #include "board/board_model.h"
 #include "board/rules.h"
 #include "game/game.h"
+#include "presentation/input_hint.h"
 #include "presentation/machine.h"
 #include "presentation/prompt_box.h"
 #include "presentation/texts.h"
@@ -208,6 +209,39 @@ void TakeTypedMove(Entry& e, std::string& key) {
   key = std::string(1, kEnter);
 }
 
+// The board as the host sees it while a hop is entered: where the squares are, the
+// cursor, FROM and TO, and which squares hold the mover's pieces or could be landed on.
+BoardHint BoardHintOf(const Entry& e) {
+  const MoveState& mv = e.game.move;
+  const BoardState& board = e.game.board;
+  BoardHint hint{80, 44, 30, 29};
+  hint.cursorRow = mv.CursorRow;
+  hint.cursorCol = mv.CursorCol;
+  hint.fromRow = mv.FromRow;
+  hint.fromCol = mv.FromCol;
+  hint.toRow = mv.ToRow;
+  hint.toCol = mv.ToCol;
+  hint.phase = e.SelectPhase;
+  const char mover = MoverMark(e.game.flow.CurrentPlayer);
+  for (int row = 1; row <= 8; ++row) {
+    for (int col = 1; col <= 8; ++col) {
+      const char piece = ReadSquare(board.PieceGrid, row, col);
+      if (piece == mover) hint.ownPieces |= BoardHint::Bit(row, col);
+      if (!HoldsPiece(piece) && ReadSquare(board.SquareColourGrid, row, col) == 'B') {
+        hint.openSquares |= BoardHint::Bit(row, col);
+      }
+    }
+  }
+  return hint;
+}
+
+InputHint MoveHint(const Entry& e, InputHint::Wait wait) {
+  InputHint hint;
+  hint.wait = wait;
+  hint.board = BoardHintOf(e);
+  return hint;
+}
+
 std::string PlayerName(const Game& game) {
   const int player = game.flow.CurrentPlayer;
   return TrimRight(player >= 1 && player <= 2 ? game.flow.PlayerNames[player] : "");
@@ -222,7 +256,8 @@ void SpaceKey(Entry& e, std::string& key) {
     e.SelectPhase = 2;
     e.FromChosen = "Y";
   } else {
-    key = AskKey(e.game, PlayerName(e.game) + kSelectQuestion, kPromptColour);
+    key = AskKey(e.game, PlayerName(e.game) + kSelectQuestion, kPromptColour,
+                 MoveHint(e, InputHint::Wait::MoveConfirm));
     e.SelectPhase = 1;
     e.ToChosen = "Y";
   }
@@ -237,7 +272,7 @@ void ContinueSequence(Entry& e) {
   MoveState& mv = e.game.move;
   DrawBoard(e.game);
   e.game.m.Beep();
-  AskKey(e.game, kAnotherCaptureMessage, kPromptColour);
+  AskKey(e.game, kAnotherCaptureMessage, kPromptColour, MessageHint());
   mv.MoveStatus = "";
   e.CaptureAvailable = e.CaptureDirection = 0;
   mv.FromRow = mv.CursorRow = e.LandedRow;
@@ -265,12 +300,12 @@ After SubmitHop(Entry& e) {
   EraseCursor(e);
   const std::string chainRefusal = CheckChain(mv, e.ChainRow, e.ChainCol);
   if (!chainRefusal.empty()) {
-    AskKey(game, chainRefusal, kPromptColour);
+    AskKey(game, chainRefusal, kPromptColour, MessageHint());
     return After::Restart;
   }
   const HopVerdict verdict = CheckMove(game.board, mv, game.flow.CurrentPlayer);
   if (!verdict.accepted()) {
-    AskKey(game, std::string(verdict.message), kPromptColour);
+    AskKey(game, std::string(verdict.message), kPromptColour, MessageHint());
     ResetSelection(e);
     DrawCursor(e);
     return After::NextPass;
@@ -294,7 +329,7 @@ After SubmitHop(Entry& e) {
 After EnterKey(Entry& e) {
   if (e.FromChosen == "Y" && e.ToChosen == "Y") return SubmitHop(e);
   EraseCursor(e);
-  AskKey(e.game, kChooseBothMessage, kPromptColour);
+  AskKey(e.game, kChooseBothMessage, kPromptColour, MessageHint());
   e.game.move.CursorRow = 8;
   e.game.move.CursorCol = 1;
   e.LandedRow = e.LandedCol = 0;
@@ -328,7 +363,8 @@ After OrdinaryKey(Entry& e, std::string key) {
 }
 
 After Pass(Entry& e) {
-  const std::string key = CapitalKey(e.game.m.ReadKey());
+  const std::string key =
+      CapitalKey(e.game.m.ReadKey(MoveHint(e, InputHint::Wait::MoveEntry)));
   Blink(e);
   if (key.size() == 2) {
     ArrowKey(e, key[1]);
