@@ -363,8 +363,7 @@ After OrdinaryKey(Entry& e, std::string key) {
 }
 
 After Pass(Entry& e) {
-  const std::string key =
-      CapitalKey(e.game.m.ReadKey(MoveHint(e, InputHint::Wait::MoveEntry)));
+  const std::string key = CapitalKey(e.game.m.ReadKey(MoveHint(e, InputHint::Wait::MoveEntry)));
   Blink(e);
   if (key.size() == 2) {
     ArrowKey(e, key[1]);

@@ -185,8 +185,8 @@ bool PageListKey(ListPaging& paging, const std::string& key, int count, const Ke
   return false;
 }
 
-InputHint ListWaitHint(const ListPaging& paging, int count, int firstTextRow,
-                       int firstTextColumn, int lastTextColumn) {
+InputHint ListWaitHint(const ListPaging& paging, int count, int firstTextRow, int firstTextColumn,
+                       int lastTextColumn) {
   InputHint hint;
   hint.wait = InputHint::Wait::List;
   ListHint& list = hint.list;

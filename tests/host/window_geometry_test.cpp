@@ -33,8 +33,8 @@ TEST_P(PictureRectTest, LargestFourThreeAreaCentredAndSharp) {
   const PixelSize fit = FourThreeFit(c.width, c.height);
   if (fit.w < 640) return;
   EXPECT_LE(std::abs(3 * fit.w - 4 * fit.h), 3);  // 4:3 within a pixel
-  for (const auto& [side, fitted, pixels] : {std::tuple{place.w, fit.w, 640},
-                                             std::tuple{place.h, fit.h, 350}}) {
+  for (const auto& [side, fitted, pixels] :
+       {std::tuple{place.w, fit.w, 640}, std::tuple{place.h, fit.h, 350}}) {
     EXPECT_TRUE(side == fitted || (side % pixels == 0 && fitted - side <= kWholeFactorSnap))
         << side << " for " << fitted;
   }
@@ -42,27 +42,25 @@ TEST_P(PictureRectTest, LargestFourThreeAreaCentredAndSharp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, PictureRectTest,
-    ::testing::Values(RectCase{934, 700, {0, 0, 933, 700}}, RectCase{1024, 768, {0, 0, 1024, 768}},
-                      RectCase{1400, 1050, {0, 0, 1400, 1050}},
-                      RectCase{1920, 1080, {240, 0, 1440, 1080}},
-                      RectCase{1366, 768, {171, 0, 1024, 768}},
-                      RectCase{1280, 720, {160, 0, 960, 720}},
-                      RectCase{1000, 1000, {0, 125, 1000, 750}},
-                      RectCase{933, 699, {0, 0, 932, 699}},  // one short of 700 rows
-                      RectCase{640, 480, {0, 0, 640, 480}}, RectCase{777, 555, {18, 0, 740, 555}},
-                      // A hair above a whole factor: the whole factor, with thin bars.
-                      RectCase{641, 481, {0, 0, 640, 481}},
-                      RectCase{1288, 966, {4, 0, 1280, 966}},
-                      RectCase{934, 701, {0, 0, 934, 700}},
-                      RectCase{1289, 967, {0, 0, 1289, 967}},  // nine above: scaled
-                      // Too small for every column or row at 4:3.
-                      RectCase{639, 479, {-1, 0, 640, 479}},
-                      RectCase{2000, 350, {680, 0, 640, 350}},
-                      RectCase{400, 100, {-120, -125, 640, 350}},
-                      RectCase{1, 1, {-320, -175, 640, 350}}, RectCase{0, 0, {0, 0, 0, 0}},
-                      RectCase{-5, 100, {0, 0, 0, 0}}),
+    ::testing::Values(
+        RectCase{934, 700, {0, 0, 933, 700}}, RectCase{1024, 768, {0, 0, 1024, 768}},
+        RectCase{1400, 1050, {0, 0, 1400, 1050}}, RectCase{1920, 1080, {240, 0, 1440, 1080}},
+        RectCase{1366, 768, {171, 0, 1024, 768}}, RectCase{1280, 720, {160, 0, 960, 720}},
+        RectCase{1000, 1000, {0, 125, 1000, 750}},
+        RectCase{933, 699, {0, 0, 932, 699}},  // one short of 700 rows
+        RectCase{640, 480, {0, 0, 640, 480}}, RectCase{777, 555, {18, 0, 740, 555}},
+        // A hair above a whole factor: the whole factor, with thin bars.
+        RectCase{641, 481, {0, 0, 640, 481}}, RectCase{1288, 966, {4, 0, 1280, 966}},
+        RectCase{934, 701, {0, 0, 934, 700}},
+        RectCase{1289, 967, {0, 0, 1289, 967}},  // nine above: scaled
+        // Too small for every column or row at 4:3.
+        RectCase{639, 479, {-1, 0, 640, 479}}, RectCase{2000, 350, {680, 0, 640, 350}},
+        RectCase{400, 100, {-120, -125, 640, 350}}, RectCase{1, 1, {-320, -175, 640, 350}},
+        RectCase{0, 0, {0, 0, 0, 0}}, RectCase{-5, 100, {0, 0, 0, 0}}),
     [](const auto& info) {
-      const auto side = [](int n) { return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n); };
+      const auto side = [](int n) {
+        return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n);
+      };
       return side(info.param.width) + "x" + side(info.param.height);
     });
 
