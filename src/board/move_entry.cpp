@@ -9,10 +9,10 @@
 #include "board/board_model.h"
 #include "board/rules.h"
 #include "game/game.h"
-#include "presentation/input_hint.h"
 #include "presentation/machine.h"
 #include "presentation/prompt_box.h"
 #include "presentation/texts.h"
+#include "presentation/wait_hint.h"
 
 namespace keth {
 
@@ -235,8 +235,8 @@ BoardHint BoardHintOf(const Entry& e) {
   return hint;
 }
 
-InputHint MoveHint(const Entry& e, InputHint::Wait wait) {
-  InputHint hint;
+WaitHint MoveHint(const Entry& e, WaitHint::Wait wait) {
+  WaitHint hint;
   hint.wait = wait;
   hint.board = BoardHintOf(e);
   return hint;
@@ -257,7 +257,7 @@ void SpaceKey(Entry& e, std::string& key) {
     e.FromChosen = "Y";
   } else {
     key = AskKey(e.game, PlayerName(e.game) + kSelectQuestion, kPromptColour,
-                 MoveHint(e, InputHint::Wait::MoveConfirm));
+                 MoveHint(e, WaitHint::Wait::MoveConfirm));
     e.SelectPhase = 1;
     e.ToChosen = "Y";
   }
@@ -363,7 +363,7 @@ After OrdinaryKey(Entry& e, std::string key) {
 }
 
 After Pass(Entry& e) {
-  const std::string key = CapitalKey(e.game.m.ReadKey(MoveHint(e, InputHint::Wait::MoveEntry)));
+  const std::string key = CapitalKey(e.game.m.ReadKey(MoveHint(e, WaitHint::Wait::MoveEntry)));
   Blink(e);
   if (key.size() == 2) {
     ArrowKey(e, key[1]);

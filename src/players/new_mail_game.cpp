@@ -29,7 +29,7 @@ std::string ThreePlaces(int number) {
   return text.size() < 3 ? std::string(3 - text.size(), ' ') + text : text;
 }
 
-std::string WaitForKey(Machine& m, const InputHint& hint) {
+std::string WaitForKey(Machine& m, const WaitHint& hint) {
   for (;;) {
     std::string key = m.ReadKey(hint);
     if (!key.empty()) return CapitalKey(key);

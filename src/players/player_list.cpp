@@ -137,7 +137,7 @@ void AddPlayer(PlayerDialog& d) {
   DrawPlayerPage(d);
 }
 
-std::string WaitForKey(Machine& m, const InputHint& hint) {
+std::string WaitForKey(Machine& m, const WaitHint& hint) {
   for (;;) {
     std::string key = m.ReadKey(hint);
     if (!key.empty()) return CapitalKey(key);
@@ -185,10 +185,10 @@ bool PageListKey(ListPaging& paging, const std::string& key, int count, const Ke
   return false;
 }
 
-InputHint ListWaitHint(const ListPaging& paging, int count, int firstTextRow, int firstTextColumn,
-                       int lastTextColumn) {
-  InputHint hint;
-  hint.wait = InputHint::Wait::List;
+WaitHint ListWaitHint(const ListPaging& paging, int count, int firstTextRow, int firstTextColumn,
+                      int lastTextColumn) {
+  WaitHint hint;
+  hint.wait = WaitHint::Wait::List;
   ListHint& list = hint.list;
   list.firstTextRow = firstTextRow;
   list.firstTextColumn = firstTextColumn;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "presentation/input_hint.h"
+#include "presentation/wait_hint.h"
 
 namespace keth {
 
@@ -30,7 +30,7 @@ bool PageListKey(ListPaging& paging, const std::string& key, int count, const Ke
 
 // The note for the host while a list of `count` entries waits for a key: its rows from
 // text row `firstTextRow` on, across text columns firstTextColumn..lastTextColumn.
-InputHint ListWaitHint(const ListPaging& paging, int count, int firstTextRow, int firstTextColumn,
-                       int lastTextColumn);
+WaitHint ListWaitHint(const ListPaging& paging, int count, int firstTextRow, int firstTextColumn,
+                      int lastTextColumn);
 
 }  // namespace keth

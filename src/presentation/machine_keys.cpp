@@ -6,7 +6,7 @@
 
 namespace keth {
 
-std::string Machine::ReadKey(const InputHint& hint) {
+std::string Machine::ReadKey(const WaitHint& hint) {
   if (!(hint == hint_)) {
     hint_ = hint;
     ++hintSerial_;

@@ -16,7 +16,7 @@ constexpr char kEsc = 27;
 
 constexpr HintBox kPromptBox{3, 283, 422, 334};
 
-std::string WaitForKey(Machine& m, const InputHint& hint) {
+std::string WaitForKey(Machine& m, const WaitHint& hint) {
   std::string key;
   while (key.empty()) key = m.ReadKey(hint);
   return key;
@@ -45,7 +45,7 @@ std::pair<std::string, std::string> SplitPromptText(const std::string& text) {
   return {text.substr(0, kFirstLineLength), text.substr(kFirstLineLength)};
 }
 
-std::string AskKey(Game& game, const std::string& text, int colour, InputHint hint) {
+std::string AskKey(Game& game, const std::string& text, int colour, WaitHint hint) {
   Machine& m = game.m;
   while (!m.ReadKey().empty()) {
   }

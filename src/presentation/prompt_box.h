@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "presentation/input_hint.h"
+#include "presentation/wait_hint.h"
 
 namespace keth {
 
@@ -15,7 +15,7 @@ struct Game;
 // (a one-character key with a..z in capitals). Does not return when the key is Esc.
 // `hint` tells a host what the prompt is (a message, the question after TO, ...); left
 // out, it is a question that only a typed key answers. The box is added to it.
-std::string AskKey(Game& game, const std::string& text, int colour, InputHint hint = {});
+std::string AskKey(Game& game, const std::string& text, int colour, WaitHint hint = {});
 void DrawPromptFrame(Game& game);
 
 // The first and second line the prompt box shows for a text.

@@ -110,7 +110,7 @@ TEST(PointerGame, AWholeLocalGameByClicksAndDragsEndsAsTheTypedOne) {
   const auto& screens = clicked.host.screens;
   ASSERT_GE(screens.size(), 4u);
   const auto last = screens.size() - 1;
-  EXPECT_EQ(clicked.host.waits[last], InputHint::Wait::Other);
+  EXPECT_EQ(clicked.host.waits[last], WaitHint::Wait::Other);
   EXPECT_EQ(e2e::ScreenText(test::ScreenImage(screens[last]), 22, 3, 19), "Another game (y/N) ");
   EXPECT_EQ(screens[last - 2], screens[last]);
   EXPECT_EQ(screens[last - 1], screens[last]);
@@ -167,9 +167,9 @@ TEST(PointerGame, ClickingFromAgainTakesTheSelectionBackWithoutABox) {
   EXPECT_EQ(SquareNames(screens[10]).substr(0, 2), "C3");
   EXPECT_NE(BoxArea(screens[8]), BoxArea(screens[9])) << "the turn's question in its box";
   EXPECT_EQ(BoxArea(screens[10]), BoxArea(screens[9])) << "no box after taking back";
-  EXPECT_EQ(rig.host.waits[10], InputHint::Wait::MoveEntry);
+  EXPECT_EQ(rig.host.waits[10], WaitHint::Wait::MoveEntry);
   EXPECT_EQ(PromptLine(screens[12]).substr(0, 12), "ANN , select");
-  EXPECT_EQ(rig.host.waits[12], InputHint::Wait::MoveConfirm);
+  EXPECT_EQ(rig.host.waits[12], WaitHint::Wait::MoveConfirm);
   EXPECT_EQ(PromptLine(screens[13]).substr(0, 12), "BOB , select");
   EXPECT_EQ(rig.game.board.PieceGrid, TypedBoard("ANN\rBOB\r E3F4"));
 }
@@ -191,7 +191,7 @@ TEST(PointerGame, TheQuestionAfterToIsAnsweredByClicks) {
   rig.host.Click(kPromptBox);
   rig.host.Type("\x1b");  // at BOB's turn
   ASSERT_TRUE(rig.Run());
-  using Wait = InputHint::Wait;
+  using Wait = WaitHint::Wait;
   const std::vector<Wait> expected = {Wait::TurnQuestion, Wait::MoveEntry, Wait::MoveConfirm,
                                       Wait::MoveConfirm,  Wait::MoveEntry, Wait::MoveConfirm,
                                       Wait::MoveEntry,    Wait::MoveEntry, Wait::MoveConfirm,
@@ -248,7 +248,7 @@ TEST_P(ClicksThatDoNothing, TypeNoKey) {
   EXPECT_EQ(rig.game.move.ResignMark, "");
   const auto& waits = rig.host.waits;
   for (std::size_t i = waits.size() - 4; i < waits.size(); ++i) {
-    EXPECT_EQ(waits[i], InputHint::Wait::Other) << "the resign question";
+    EXPECT_EQ(waits[i], WaitHint::Wait::Other) << "the resign question";
   }
   EXPECT_EQ(rig.game.board.PieceGrid, TypedBoard("ANN\rBOB\r"));
 }
@@ -424,7 +424,7 @@ TEST(PointerGame, ANewGameByMailByClicks) {
     EXPECT_TRUE(rig.host.Done());
     replies[byPointer] = rig.box.ReadDriveFile("KETH/KETH-OUT.DAT");
     if (byPointer) {
-      using Wait = InputHint::Wait;
+      using Wait = WaitHint::Wait;
       const std::vector<Wait> expected = {
           Wait::List,         Wait::List,      Wait::List,      Wait::List,
           Wait::TurnQuestion, Wait::MoveEntry, Wait::MoveEntry, Wait::MoveConfirm,
@@ -438,9 +438,9 @@ TEST(PointerGame, ANewGameByMailByClicks) {
 
 // ---- The rules of typing ----
 
-InputHint ChoosingFrom(int cursorRow, int cursorCol) {
-  InputHint hint;
-  hint.wait = InputHint::Wait::MoveEntry;
+WaitHint ChoosingFrom(int cursorRow, int cursorCol) {
+  WaitHint hint;
+  hint.wait = WaitHint::Wait::MoveEntry;
   hint.board = {80,        44,        30,        29,        cursorRow, cursorCol,
                 cursorRow, cursorCol, cursorRow, cursorCol, 1};
   hint.board.ownPieces = BoardHint::Bit(6, 3);
@@ -486,7 +486,7 @@ TEST(PointerTyping, AGestureWaitsThroughAFewPlainWaitsOnly) {
     PointerKeys pointer;
     pointer.Release(SquarePoint(6, 3), 1, 1);
     EXPECT_EQ(pointer.NextKey(TurnQuestionHint(), 1), " ");
-    for (int i = 0; i < plain; ++i) EXPECT_EQ(pointer.NextKey(InputHint{}, 2), "");
+    for (int i = 0; i < plain; ++i) EXPECT_EQ(pointer.NextKey(WaitHint{}, 2), "");
     const std::string next = pointer.NextKey(ChoosingFrom(8, 1), 3);
     EXPECT_EQ(next, plain == PointerKeys::kMostPlainWaits ? std::string("\0H", 2) : "") << plain;
   }
@@ -495,8 +495,7 @@ TEST(PointerTyping, AGestureWaitsThroughAFewPlainWaitsOnly) {
 // The wheel acts in lists only: elsewhere a turn of it types nothing, now or later.
 TEST(PointerTyping, TheWheelActsInListsOnly) {
   PointerKeys pointer;
-  for (const InputHint& hint :
-       {MessageHint(), ChoosingFrom(8, 1), TurnQuestionHint(), InputHint{}}) {
+  for (const WaitHint& hint : {MessageHint(), ChoosingFrom(8, 1), TurnQuestionHint(), WaitHint{}}) {
     pointer.Wheel(-3, hint);
     EXPECT_EQ(pointer.NextKey(hint, 1), "");
     EXPECT_FALSE(pointer.Busy());
@@ -505,8 +504,8 @@ TEST(PointerTyping, TheWheelActsInListsOnly) {
 
 // ---- The pointer's shape ----
 
-InputHint BoardWait(InputHint::Wait wait, int phase) {
-  InputHint hint;
+WaitHint BoardWait(WaitHint::Wait wait, int phase) {
+  WaitHint hint;
   hint.wait = wait;
   hint.box = {3, 283, 422, 334};
   hint.board = {80, 44, 30, 29};
@@ -516,16 +515,16 @@ InputHint BoardWait(InputHint::Wait wait, int phase) {
   return hint;
 }
 
-InputHint ListWait() {
-  InputHint hint;
-  hint.wait = InputHint::Wait::List;
+WaitHint ListWait() {
+  WaitHint hint;
+  hint.wait = WaitHint::Wait::List;
   hint.list = {8, 24, 52, 1, 4, false, false};
   return hint;
 }
 
 struct ShapeCase {
   const char* name;
-  InputHint hint;
+  WaitHint hint;
   PagePoint at;
   PointerShape shape;
 };
@@ -536,7 +535,7 @@ TEST_P(PointerShapes, AHandWhereAClickActs) {
   EXPECT_EQ(PointerKeys::ShapeAt(GetParam().hint, GetParam().at), GetParam().shape);
 }
 
-using Wait = InputHint::Wait;
+using Wait = WaitHint::Wait;
 constexpr PointerShape kHand = PointerShape::Hand, kArrow = PointerShape::Arrow;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -545,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"MessageAnywhere", MessageHint(), {600, 10}, kHand},
         ShapeCase{"MessageOffThePicture", MessageHint(), {}, kArrow},
         ShapeCase{"TurnQuestion", TurnQuestionHint(), SquarePoint(1, 1), kHand},
-        ShapeCase{"YesNoQuestion", InputHint{}, kPromptBox, kArrow},
+        ShapeCase{"YesNoQuestion", WaitHint{}, kPromptBox, kArrow},
         ShapeCase{"FromOnOwnPiece", BoardWait(Wait::MoveEntry, 1), SquarePoint(6, 3), kHand},
         ShapeCase{"FromOnOpenSquare", BoardWait(Wait::MoveEntry, 1), SquarePoint(5, 4), kArrow},
         ShapeCase{"ToOnOpenSquare", BoardWait(Wait::MoveEntry, 2), SquarePoint(5, 4), kHand},

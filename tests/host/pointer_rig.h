@@ -40,8 +40,8 @@ class PointerHost : public Host {
 
   void Idle(Machine& m) override {
     DropSounds(m);
-    if (m.inputHintSerial() != serial_) {
-      serial_ = m.inputHintSerial();
+    if (m.waitHintSerial() != serial_) {
+      serial_ = m.waitHintSerial();
       still_ = 0;
     } else {
       ++still_;
@@ -55,7 +55,7 @@ class PointerHost : public Host {
     emptyIdles_ = 0;
     const Action action = actions_.front();
     actions_.pop_front();
-    waits.push_back(m.inputHint().wait);
+    waits.push_back(m.waitHint().wait);
     screens.push_back(m.page(0));
     if (action.kind == Action::Kind::Key) {
       pointer_.Drop();
@@ -63,7 +63,7 @@ class PointerHost : public Host {
       return;
     }
     if (action.kind == Action::Kind::Wheel) {
-      pointer_.Wheel(action.notches, m.inputHint());
+      pointer_.Wheel(action.notches, m.waitHint());
     } else {
       pointer_.Press(action.pressed);
       pointer_.Release(action.released, action.clicks, serial_);
@@ -80,7 +80,7 @@ class PointerHost : public Host {
 
   std::vector<std::string> pointerKeys;  // the keys the pointer typed, in order
   // For every action, what the program waited for and page 0 just before it was done.
-  std::vector<InputHint::Wait> waits;
+  std::vector<WaitHint::Wait> waits;
   std::vector<Page> screens;
 
  private:
@@ -104,7 +104,7 @@ class PointerHost : public Host {
   }
 
   bool TypeForPointer(Machine& m) {
-    const std::string key = pointer_.NextKey(m.inputHint(), m.inputHintSerial());
+    const std::string key = pointer_.NextKey(m.waitHint(), m.waitHintSerial());
     if (key.empty()) return false;
     pointerKeys.push_back(key);
     m.PushKey(key);

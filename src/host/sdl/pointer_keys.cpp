@@ -9,7 +9,7 @@ namespace keth {
 
 namespace {
 
-using Wait = InputHint::Wait;
+using Wait = WaitHint::Wait;
 
 const std::string kUp("\0H", 2), kDown("\0P", 2), kLeft("\0K", 2), kRight("\0M", 2);
 const std::string kPageUp("\0I", 2), kPageDown("\0Q", 2);
@@ -73,7 +73,7 @@ void PointerKeys::Release(PagePoint at, int clicks, std::uint64_t serial) {
   pressed_ = {};
 }
 
-void PointerKeys::Wheel(int notches, const InputHint& hint) {
+void PointerKeys::Wheel(int notches, const WaitHint& hint) {
   if (hint.wait == Wait::List) wheel_ += notches;
 }
 
@@ -84,7 +84,7 @@ void PointerKeys::Drop() {
   wheel_ = 0;
 }
 
-std::string PointerKeys::NextKey(const InputHint& hint, std::uint64_t serial) {
+std::string PointerKeys::NextKey(const WaitHint& hint, std::uint64_t serial) {
   if (release_ && plan_.empty()) {
     const Gesture gesture = *release_;
     release_.reset();
@@ -118,7 +118,7 @@ std::string PointerKeys::NextKey(const InputHint& hint, std::uint64_t serial) {
 }
 
 std::vector<PointerKeys::Step> PointerKeys::Plan(const Gesture& gesture,
-                                                 const InputHint& hint) const {
+                                                 const WaitHint& hint) const {
   if (!gesture.released.OnPage()) return {};  // on the bars
   switch (hint.wait) {
     case Wait::Message:
@@ -145,7 +145,7 @@ std::vector<PointerKeys::Step> PointerKeys::Plan(const Gesture& gesture,
 // question after TO. Taking FROM back is Space at TO, which asks the question, and a key
 // other than Enter as its answer: move entry is then at choosing FROM again.
 std::vector<PointerKeys::Step> PointerKeys::BoardPlan(const Gesture& gesture,
-                                                      const InputHint& hint) const {
+                                                      const WaitHint& hint) const {
   const BoardHint& b = hint.board;
   const bool question = hint.wait == Wait::MoveConfirm;
   if (question && InBox(hint.box, gesture.released)) {
@@ -178,7 +178,7 @@ std::vector<PointerKeys::Step> PointerKeys::BoardPlan(const Gesture& gesture,
 
 // The click that answered the turn's question chooses FROM when it was on one of the
 // mover's pieces (and a drag from there lands too); false when it was not.
-bool PointerKeys::ChooseIfOwn(const InputHint& hint) {
+bool PointerKeys::ChooseIfOwn(const WaitHint& hint) {
   Step& step = plan_.front();
   const BoardHint& b = hint.board;
   const Square square = SquareAt(b, step.at), to = SquareAt(b, step.to);
@@ -194,7 +194,7 @@ bool PointerKeys::ChooseIfOwn(const InputHint& hint) {
 }
 
 std::vector<PointerKeys::Step> PointerKeys::ListPlan(const Gesture& gesture,
-                                                     const InputHint& hint) const {
+                                                     const WaitHint& hint) const {
   const int row = ListRowAt(hint.list, gesture.released);
   if (row == 0) return {};
   std::vector<Step> steps{Step::Highlight(row)};
@@ -202,7 +202,7 @@ std::vector<PointerKeys::Step> PointerKeys::ListPlan(const Gesture& gesture,
   return steps;
 }
 
-std::string PointerKeys::Act(Step& step, const InputHint& hint, bool& done, bool& failed) const {
+std::string PointerKeys::Act(Step& step, const WaitHint& hint, bool& done, bool& failed) const {
   const BoardHint& b = hint.board;
   const Square cursor{b.cursorRow, b.cursorCol};
   switch (step.kind) {
@@ -252,7 +252,7 @@ std::string PointerKeys::Act(Step& step, const InputHint& hint, bool& done, bool
 
 // One notch a key: the highlight moves by a row, and past the page's first or last row
 // the page turns (up onto the last row of the page before).
-std::string PointerKeys::WheelKey(const InputHint& hint) {
+std::string PointerKeys::WheelKey(const WaitHint& hint) {
   if (hint.wait != Wait::List) {
     wheel_ = 0;
     return "";
@@ -275,7 +275,7 @@ std::string PointerKeys::WheelKey(const InputHint& hint) {
   return "";
 }
 
-PointerShape PointerKeys::ShapeAt(const InputHint& hint, PagePoint at) {
+PointerShape PointerKeys::ShapeAt(const WaitHint& hint, PagePoint at) {
   if (!at.OnPage()) return PointerShape::Arrow;
   const BoardHint& b = hint.board;
   switch (hint.wait) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/sdl/window_geometry.h"
-#include "presentation/input_hint.h"
+#include "presentation/wait_hint.h"
 
 namespace keth {
 
@@ -30,20 +30,20 @@ class PointerKeys {
   void Release(PagePoint at, int clicks, std::uint64_t serial);
   // The wheel turned by `notches` (positive: away from the user, up the list) while the
   // program waited with `hint`. Only lists take the wheel.
-  void Wheel(int notches, const InputHint& hint);
+  void Wheel(int notches, const WaitHint& hint);
   // The keyboard was used: whatever the pointer had begun is dropped.
   void Drop();
 
   // The program has found no key while it waits with `hint` (its serial `serial`). The
   // next key to type for a gesture, or "" when there is none now. A gesture made while
   // another note was current is dropped, as keys typed before a prompt appeared are.
-  std::string NextKey(const InputHint& hint, std::uint64_t serial);
+  std::string NextKey(const WaitHint& hint, std::uint64_t serial);
 
   // Keys of a gesture are still to come.
   bool Busy() const { return !plan_.empty() || wheel_ != 0 || release_.has_value(); }
 
   // Where a click would act, the hand; elsewhere the arrow.
-  static PointerShape ShapeAt(const InputHint& hint, PagePoint at);
+  static PointerShape ShapeAt(const WaitHint& hint, PagePoint at);
 
   // A gesture of more keys than this is given up (the program did not follow it).
   static constexpr int kMostKeys = 64;
@@ -54,12 +54,12 @@ class PointerKeys {
   struct Step {
     enum class Kind { Type, Select, SelectIfOwn, Land, Highlight };
     Kind kind = Kind::Type;
-    InputHint::Wait wait = InputHint::Wait::Other;  // where the step acts
-    std::string key;                                // Type
+    WaitHint::Wait wait = WaitHint::Wait::Other;  // where the step acts
+    std::string key;                              // Type
     PagePoint at;  // Select, SelectIfOwn, Land: the square there; Highlight: the row (y)
     PagePoint to;  // SelectIfOwn: where a drag from there ended
 
-    static Step Type(InputHint::Wait wait, std::string key) {
+    static Step Type(WaitHint::Wait wait, std::string key) {
       Step step;
       step.wait = wait;
       step.key = std::move(key);
@@ -68,7 +68,7 @@ class PointerKeys {
     static Step OnBoard(Kind kind, PagePoint at, PagePoint to = {}) {
       Step step;
       step.kind = kind;
-      step.wait = InputHint::Wait::MoveEntry;
+      step.wait = WaitHint::Wait::MoveEntry;
       step.at = at;
       step.to = to;
       return step;
@@ -76,7 +76,7 @@ class PointerKeys {
     static Step Highlight(int row) {
       Step step;
       step.kind = Kind::Highlight;
-      step.wait = InputHint::Wait::List;
+      step.wait = WaitHint::Wait::List;
       step.at = {0, row};
       return step;
     }
@@ -87,13 +87,13 @@ class PointerKeys {
     std::uint64_t serial = 0;
   };
 
-  std::vector<Step> Plan(const Gesture& gesture, const InputHint& hint) const;
-  std::vector<Step> BoardPlan(const Gesture& gesture, const InputHint& hint) const;
-  std::vector<Step> ListPlan(const Gesture& gesture, const InputHint& hint) const;
+  std::vector<Step> Plan(const Gesture& gesture, const WaitHint& hint) const;
+  std::vector<Step> BoardPlan(const Gesture& gesture, const WaitHint& hint) const;
+  std::vector<Step> ListPlan(const Gesture& gesture, const WaitHint& hint) const;
   // The key a step types now ("" for none); `done` when the step is over.
-  std::string Act(Step& step, const InputHint& hint, bool& done, bool& failed) const;
-  bool ChooseIfOwn(const InputHint& hint);
-  std::string WheelKey(const InputHint& hint);
+  std::string Act(Step& step, const WaitHint& hint, bool& done, bool& failed) const;
+  bool ChooseIfOwn(const WaitHint& hint);
+  std::string WheelKey(const WaitHint& hint);
 
   PagePoint pressed_;
   std::optional<Gesture> release_;

@@ -44,7 +44,7 @@ struct HintBox {
   bool operator==(const HintBox&) const = default;
 };
 
-struct InputHint {
+struct WaitHint {
   enum class Wait : std::uint8_t {
     Other,         // nothing a click stands for: a question only a typed key answers, a
                    // text field, or a wait that leaves no note
@@ -60,19 +60,19 @@ struct InputHint {
   HintBox box{};
   BoardHint board{};
   ListHint list{};
-  bool operator==(const InputHint&) const = default;
+  bool operator==(const WaitHint&) const = default;
 };
 
-inline InputHint MessageHint(char goKey = ' ') {
-  InputHint hint;
-  hint.wait = InputHint::Wait::Message;
+inline WaitHint MessageHint(char goKey = ' ') {
+  WaitHint hint;
+  hint.wait = WaitHint::Wait::Message;
   hint.goKey = goKey;
   return hint;
 }
 
-inline InputHint TurnQuestionHint() {
-  InputHint hint;
-  hint.wait = InputHint::Wait::TurnQuestion;
+inline WaitHint TurnQuestionHint() {
+  WaitHint hint;
+  hint.wait = WaitHint::Wait::TurnQuestion;
   return hint;
 }
 
