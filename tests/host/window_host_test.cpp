@@ -42,7 +42,7 @@ class WindowHostTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (!server_->Running()) GTEST_SKIP() << "no Xvfb to open a window on";
+    KETH_NEED_XVFB(server_->Running());
     run_ = std::make_unique<test::WindowHostRun>(server_->display());
   }
   void TearDown() override { run_.reset(); }

@@ -27,7 +27,7 @@ TEST_P(TakenAwayTest, EndsTheRunAsClosingTheWindowDoes) {
   test::XClient x;
   if (!x.Load()) GTEST_SKIP() << "no Xlib to act as another client";
   test::XvfbServer server;
-  if (!server.Start()) GTEST_SKIP() << "no Xvfb to open a window on";
+  KETH_NEED_XVFB(server.Start());
   e2e::Sandbox box;
   box.WriteArtwork();
   e2e::RunOptions options;  // no keys: the keyboard types, and nobody does
