@@ -74,6 +74,8 @@ class WindowHost : public ProgramHost, private ScriptSink {
   bool WatchesDisplay() const { return watch_.Active(); }
   // The audio thread rests: nothing is queued or playing.
   bool SpeakerResting() const { return audio_.Resting(); }
+  // The shape the pointer has over the window now.
+  PointerShape pointerShape() const { return shape_; }
 
  private:
   // window_host.cpp: pacing.
