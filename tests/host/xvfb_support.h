@@ -220,7 +220,8 @@ struct XClient {
     bool shown = false;
     while (!shown && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      shown = GetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable;
+      shown =
+          GetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable;
     }
     DestroyWindow(display, probe);
     Sync(display, False);
