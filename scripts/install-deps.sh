@@ -26,7 +26,7 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config \
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
-  libgtest-dev libbenchmark-dev xvfb xauth \
+  libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox xfwm4 dbus-daemon \
   libcurl4-openssl-dev ca-certificates openssl \
   postfix dovecot-imapd dovecot-lmtpd \
   dpkg-dev lintian desktop-file-utils appstream groff-base man-db \
