@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/board_model.h"
+#include "mail/message_examples.h"
 #include "mail/station_support.h"
 #include "players/config_records.h"
 #include "players/new_mail_game.h"
@@ -434,6 +435,35 @@ TEST(PointerGame, ANewGameByMailByClicks) {
   }
   EXPECT_FALSE(replies[0].empty());
   EXPECT_EQ(replies[1], replies[0]);
+}
+
+// A message received by mail: a click on the speech bubble goes on as Enter does, and
+// the turn's question follows.
+TEST(PointerGame, AClickOnTheSpeechBubbleGoesOn) {
+  Page screens[2];
+  for (const bool byPointer : {false, true}) {
+    PointerRig rig("C:\\ART\\");
+    rig.box.WriteDriveFile("KETH/KETH-CFG.DAT",
+                           LocalUserRecord("BRAVO") + test::PlayerRecordBytes("ALPHA"));
+    rig.box.WriteDriveFile("KETH/KETH-IN.DAT",
+                           test::InRecordBytes("MOVE", "ALPHA", test::WorkedExampleText()));
+    if (byPointer) {
+      rig.host.Click(kRightPanel);
+    } else {
+      rig.host.Key("\r");
+    }
+    rig.host.Key("\x1b");  // at the turn's question: ends the run without a reply
+    ASSERT_TRUE(rig.Run());
+    EXPECT_TRUE(rig.host.Done());
+    EXPECT_FALSE(rig.box.DriveFileExists("KETH/KETH-OUT.DAT"));
+    screens[byPointer] = rig.machine.page(0);
+    if (byPointer) {
+      EXPECT_EQ(rig.host.waits, (std::vector<WaitHint::Wait>{WaitHint::Wait::Message,
+                                                             WaitHint::Wait::TurnQuestion}));
+      EXPECT_EQ(rig.host.pointerKeys, std::vector<std::string>{"\r"});
+    }
+  }
+  EXPECT_EQ(screens[1], screens[0]);
 }
 
 // ---- The rules of typing ----
