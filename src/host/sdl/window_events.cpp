@@ -1,5 +1,6 @@
-// The window host's events: keys into the key buffer, the window closed or taken away,
-// exposed, resized, and switched to full screen and back.
+// The window host's events: keys into the key buffer, the pointer's handed on, the window
+// closed or taken away, exposed, resized (never below its smallest size), and switched to
+// full screen and back.
 #include <algorithm>
 
 #include "host/sdl/key_mapping.h"

@@ -1,6 +1,7 @@
 // The window host: the screen in an SDL window at 4:3, the keyboard as a PC keyboard,
-// the speaker through the audio device. Waiting passes keep a 3 ms grid on average but
-// wake the processor 40 times a second, and about once a second at a still screen.
+// the mouse and touches as the keys they stand for, the speaker through the audio
+// device. Waiting passes keep a 3 ms grid on average but wake the processor 40 times a
+// second, and about once a second at a still screen.
 #pragma once
 
 #include <SDL.h>
