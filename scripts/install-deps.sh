@@ -28,7 +28,7 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config \
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
-  libgtest-dev libbenchmark-dev xvfb xauth libx11-6 libxtst6 \
+  libgtest-dev libbenchmark-dev xvfb xauth libx11-6 libxtst6 xdotool openbox xfwm4 \
   libcurl4-openssl-dev libssl-dev ca-certificates openssl \
   libdbus-1-dev dbus-daemon \
   postfix dovecot-imapd dovecot-lmtpd \

@@ -5,8 +5,10 @@
 #include "bundled_art.h"
 #include "host/host_setup.h"
 #include "host/information_options.h"
+#include "window_icons.h"
 
 int main(int argc, char** argv) {
   if (const auto status = keth::AnswerInformationOption(argc, argv, std::cout)) return *status;
-  return keth::RunProgram(keth::JoinArguments(argc, argv), keth::BundledFiles());
+  return keth::RunProgram(keth::JoinArguments(argc, argv), keth::BundledFiles(),
+                          keth::WindowIcons());
 }

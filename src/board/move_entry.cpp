@@ -11,6 +11,7 @@
 #include "machine/machine.h"
 #include "machine/prompt_box.h"
 #include "machine/texts.h"
+#include "machine/wait_hint.h"
 #include "rules/board_model.h"
 #include "rules/rules.h"
 
@@ -206,6 +207,39 @@ void TakeTypedMove(Entry& e, std::string& key) {
   key = std::string(kEnterKey);
 }
 
+// The board as the host sees it while a hop is entered: where the squares are, the
+// cursor, FROM and TO, and which squares hold the mover's pieces or could be landed on.
+BoardHint BoardHintOf(const Entry& e) {
+  const MoveState& mv = e.game.move;
+  const BoardState& board = e.game.board;
+  BoardHint hint{80, 44, 30, 29};
+  hint.cursorRow = mv.CursorRow;
+  hint.cursorCol = mv.CursorCol;
+  hint.fromRow = mv.FromRow;
+  hint.fromCol = mv.FromCol;
+  hint.toRow = mv.ToRow;
+  hint.toCol = mv.ToCol;
+  hint.phase = e.SelectPhase;
+  const char mover = MoverMark(e.game.flow.CurrentPlayer);
+  for (int row = 1; row <= 8; ++row) {
+    for (int col = 1; col <= 8; ++col) {
+      const char piece = ReadSquare(board.PieceGrid, row, col);
+      if (piece == mover) hint.ownPieces |= BoardHint::Bit(row, col);
+      if (!HoldsPiece(piece) && ReadSquare(board.SquareColourGrid, row, col) == 'B') {
+        hint.openSquares |= BoardHint::Bit(row, col);
+      }
+    }
+  }
+  return hint;
+}
+
+WaitHint MoveHint(const Entry& e, WaitHint::Wait wait) {
+  WaitHint hint;
+  hint.wait = wait;
+  hint.board = BoardHintOf(e);
+  return hint;
+}
+
 std::string PlayerName(const Game& game) {
   const int player = game.flow.CurrentPlayer;
   return TrimRight(player >= 1 && player <= 2 ? game.flow.PlayerNames[player] : "");
@@ -220,7 +254,8 @@ void SpaceKey(Entry& e, std::string& key) {
     e.SelectPhase = 2;
     e.FromChosen = "Y";
   } else {
-    key = AskKey(e.game, PlayerName(e.game) + kSelectQuestion, kPromptColour);
+    key = AskKey(e.game, PlayerName(e.game) + kSelectQuestion, kPromptColour,
+                 MoveHint(e, WaitHint::Wait::MoveConfirm));
     e.SelectPhase = 1;
     e.ToChosen = "Y";
   }
@@ -235,7 +270,7 @@ void ContinueSequence(Entry& e) {
   MoveState& mv = e.game.move;
   DrawBoard(e.game);
   e.game.m.Beep();
-  AskKey(e.game, kAnotherCaptureMessage, kPromptColour);
+  AskKey(e.game, kAnotherCaptureMessage, kPromptColour, MessageHint());
   mv.MoveStatus = "";
   e.CaptureAvailable = e.CaptureDirection = 0;
   mv.FromRow = mv.CursorRow = e.LandedRow;
@@ -263,12 +298,12 @@ After SubmitHop(Entry& e) {
   EraseCursor(e);
   const std::string chainRefusal = CheckChain(mv, e.ChainRow, e.ChainCol);
   if (!chainRefusal.empty()) {
-    AskKey(game, chainRefusal, kPromptColour);
+    AskKey(game, chainRefusal, kPromptColour, MessageHint());
     return After::Restart;
   }
   const HopVerdict verdict = CheckMove(game.board, mv, game.flow.CurrentPlayer);
   if (!verdict.accepted()) {
-    AskKey(game, std::string(verdict.message), kPromptColour);
+    AskKey(game, std::string(verdict.message), kPromptColour, MessageHint());
     ResetSelection(e);
     DrawCursor(e);
     return After::NextPass;
@@ -292,7 +327,7 @@ After SubmitHop(Entry& e) {
 After EnterKey(Entry& e) {
   if (e.FromChosen == "Y" && e.ToChosen == "Y") return SubmitHop(e);
   EraseCursor(e);
-  AskKey(e.game, kChooseBothMessage, kPromptColour);
+  AskKey(e.game, kChooseBothMessage, kPromptColour, MessageHint());
   e.game.move.CursorRow = 8;
   e.game.move.CursorCol = 1;
   e.LandedRow = e.LandedCol = 0;
@@ -326,7 +361,7 @@ After OrdinaryKey(Entry& e, std::string key) {
 }
 
 After Pass(Entry& e) {
-  const std::string key = CapitalKey(e.game.m.ReadKey());
+  const std::string key = CapitalKey(e.game.m.ReadKey(MoveHint(e, WaitHint::Wait::MoveEntry)));
   Blink(e);
   if (key.size() == 2) {
     ArrowKey(e, key[1]);

@@ -94,7 +94,8 @@ Step LocalTurn(Game& game) {
   game.move.CursorCol = 1;
   game.move.CursorRow = 8;
   const std::string& name = game.flow.PlayerNames[game.flow.CurrentPlayer];
-  AskKey(game, TrimRight(name) + " , select which piece you want to move.", kPromptColour);
+  AskKey(game, TrimRight(name) + " , select which piece you want to move.", kPromptColour,
+         TurnQuestionHint());
   const int redrawAfterMove = 0;
   EnterMove(game, redrawAfterMove);
   const PieceCounts counts = CountOnBoard(game);
@@ -123,7 +124,7 @@ Step LocalGameOver(Game& game) {
   PlayCue(game);
   TurnBoard(game.board);
   DrawBoard(game);
-  AskKey(game, "Game over, " + winner, kPromptColour);
+  AskKey(game, "Game over, " + winner, kPromptColour, MessageHint());
   game.move.ResignMark = "R";
   return AskAnotherGame(game);
 }

@@ -93,7 +93,7 @@ void ShowNotes(Game& game) {
 // Waits for Enter (returns true) or Esc (false); every other key is dropped.
 bool WaitForEnterOrEsc(Machine& m) {
   for (;;) {
-    const std::string key = m.ReadKey();
+    const std::string key = m.ReadKey(MessageHint('\r'));
     if (key == kEnterKey) return true;
     if (key == kEscKey) return false;
   }

@@ -32,7 +32,7 @@ void ShowReceivedResult(Game& game) {
   PlayCue(game);
   const int code = CountPieces(game.board);
   const std::string result = ReceivedResultText(code, CountOnBoard(game), SenderSeat(game));
-  AskKey(game, "Game Over, " + result + ". Press any key.", 14);
+  AskKey(game, "Game Over, " + result + ". Press any key.", 14, MessageHint());
 }
 
 void ResetMoveSquares(MoveState& move) {
@@ -53,7 +53,7 @@ bool EndIfLastPieceTaken(Game& game) {
   PlayCue(game);
   TurnBoard(game.board);
   DrawBoard(game);
-  AskKey(game, "Game over, " + winner, 14);
+  AskKey(game, "Game over, " + winner, 14, MessageHint());
   game.move.ResignMark = "R";
   game.move.LastMoveText = "";
   return true;
@@ -85,7 +85,8 @@ Step MailDispatch(Game& game) {
 
 Step MailTurn(Game& game) {
   ReadLocalUserName(game);
-  AskKey(game, TrimRight(game.config.LocalUserName) + " Please make your move.", 14);
+  AskKey(game, TrimRight(game.config.LocalUserName) + " Please make your move.", 14,
+         TurnQuestionHint());
   MarkActivePlayer(game);
   game.move.CursorCol = 1;
   game.move.CursorRow = 8;
@@ -94,10 +95,10 @@ Step MailTurn(Game& game) {
   const bool lastPieceTaken = EndIfLastPieceTaken(game);
   ResetMoveSquares(game.move);
   if (game.move.ResignMark != "R") {
-    AskKey(game, "Succesful move made, press any key.", 14);
+    AskKey(game, "Succesful move made, press any key.", 14, MessageHint());
     ComposeReply(game, game.mail.MessageStatus, "NEXT PERSON", 0);
   } else {
-    if (!lastPieceTaken) AskKey(game, "Game Over!  Resigned.  Press any key.", 14);
+    if (!lastPieceTaken) AskKey(game, "Game Over!  Resigned.  Press any key.", 14, MessageHint());
     std::string status = "R";
     ComposeReply(game, status, "RESULT", 1);
   }

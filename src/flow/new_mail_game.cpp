@@ -30,9 +30,9 @@ std::string ThreePlaces(int number) {
   return text.size() < 3 ? std::string(3 - text.size(), ' ') + text : text;
 }
 
-std::string WaitForKey(Machine& m) {
+std::string WaitForKey(Machine& m, const WaitHint& hint) {
   for (;;) {
-    std::string key = m.ReadKey();
+    std::string key = m.ReadKey(hint);
     if (!key.empty()) return CapitalKey(key);
   }
 }
@@ -44,7 +44,7 @@ void ShowDuplicateWarning(Game& game) {
   PrintAt(m, 7, 11, 12, "         W A R N I N G         ");
   PrintAt(m, 9, 11, 14, "    Player Has Been Entered!   ");
   PrintAt(m, 11, 11, 14, "   Press <Enter> To Try Again  ");
-  while (m.ReadKey() != kEnterKey) {
+  while (m.ReadKey(MessageHint('\r')) != kEnterKey) {
   }
 }
 
@@ -142,7 +142,7 @@ std::string SelectBbs(Game& game) {
   DrawBbsPage(d);
   std::string result;
   for (;;) {
-    const std::string key = WaitForKey(m);
+    const std::string key = WaitForKey(m, ListWaitHint(d.paging, d.list.count, 7, 7, 72));
     if (PageListKey(d.paging, key, d.list.count, game.flow.keys)) DrawBbsPage(d);
     if (key == kEnterKey) result = d.list.entries[d.paging.entry()].line;
     if (key == kEnterKey || key == kEscKey) break;

@@ -95,7 +95,8 @@ std::vector<ScriptItem> LoadKeyScript(const std::filesystem::path& path) {
   return std::move(script.items);
 }
 
-std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings) {
+std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings,
+                                      std::span<const WindowIcon> icons) {
   std::vector<ScriptItem> script;
   if (settings.keys) script = LoadKeyScript(*settings.keys);
   std::unique_ptr<SoundLog> log = OpenSoundLog(settings);
@@ -103,17 +104,18 @@ std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings) {
     const LocalTime start = settings.clock ? *settings.clock : RealLocalTime();
     return std::make_unique<HeadlessHost>(std::move(script), start, std::move(log));
   }
-  return std::make_unique<WindowHost>(std::move(script), std::move(log));
+  return std::make_unique<WindowHost>(std::move(script), std::move(log), icons);
 }
 
-int RunProgram(const std::string& commandLine, std::span<const BundledFile> files) {
+int RunProgram(const std::string& commandLine, std::span<const BundledFile> files,
+               std::span<const WindowIcon> icons) {
   HostSettings settings;
   std::filesystem::path drive;
   std::unique_ptr<ProgramHost> host;
   try {
     settings = ReadHostSettings(ProcessEnvironment());
     drive = PrepareDrive(settings, files);
-    host = MakeHost(settings);
+    host = MakeHost(settings, icons);
   } catch (const HostStartError& e) {
     std::cerr << "keth: " << e.what() << "\n";
     return kStatusHostError;

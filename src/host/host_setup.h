@@ -10,6 +10,7 @@
 #include "host/host_settings.h"
 #include "host/key_script.h"
 #include "host/program_host.h"
+#include "host/window_icon.h"
 
 namespace keth {
 
@@ -27,10 +28,12 @@ std::string JoinArguments(int argc, const char* const* argv);
 std::vector<ScriptItem> LoadKeyScript(const std::filesystem::path& path);
 
 // The host the settings ask for. Throws HostStartError.
-std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings);
+std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings,
+                                      std::span<const WindowIcon> icons = {});
 
 // Runs the whole program with this command line and returns the exit status; `files`
-// (the bundled artwork) fill a new drive folder.
-int RunProgram(const std::string& commandLine, std::span<const BundledFile> files);
+// (the bundled artwork) fill a new drive folder, and a window shows `icons`.
+int RunProgram(const std::string& commandLine, std::span<const BundledFile> files,
+               std::span<const WindowIcon> icons = {});
 
 }  // namespace keth

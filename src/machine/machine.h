@@ -16,6 +16,7 @@
 #include "machine/host.h"
 #include "machine/record_file.h"
 #include "machine/sound_queue.h"
+#include "machine/wait_hint.h"
 
 namespace keth {
 
@@ -118,9 +119,17 @@ class Machine {
   // "" when no key waits (the host is then given one Idle step), else the key's text:
   // one character, or NUL followed by the scan code. A key that has reached the host
   // before the call counts as waiting (Host::DeliverArrivedKeys).
-  std::string ReadKey();
+  std::string ReadKey() { return ReadKey(WaitHint{}); }
+  // The same, noting for the host what the program waits for (see WaitHint); the note
+  // changes nothing else.
+  std::string ReadKey(const WaitHint& hint);
   void PushKey(std::string key);  // host side: a key was typed
   std::size_t keysWaiting() const { return keys_.size(); }
+  // The note of the ReadKey running now, or of the last one. Its serial number grows
+  // whenever a ReadKey brings a different note, so that a host can tell a wait that goes
+  // on from one that has just begun.
+  const WaitHint& waitHint() const { return hint_; }
+  std::uint64_t waitHintSerial() const { return hintSerial_; }
 
   // ---- Speaker. ----
   void Beep();
@@ -181,6 +190,8 @@ class Machine {
   ChangedArea changed_;
 
   std::deque<std::string> keys_;
+  WaitHint hint_;
+  std::uint64_t hintSerial_ = 0;
 
   SoundQueue sound_;
   MusicState music_;

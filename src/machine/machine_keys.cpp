@@ -6,7 +6,11 @@
 
 namespace keth {
 
-std::string Machine::ReadKey() {
+std::string Machine::ReadKey(const WaitHint& hint) {
+  if (!(hint == hint_)) {
+    hint_ = hint;
+    ++hintSerial_;
+  }
   host_.DeliverArrivedKeys(*this);
   if (keys_.empty()) {
     // No key: the host presents the screen, gathers input and paces the caller's loop.

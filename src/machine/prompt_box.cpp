@@ -14,9 +14,11 @@ namespace {
 constexpr std::size_t kFirstLineLength = 49;
 constexpr std::size_t kEarliestBreak = 11;  // 1-based position of the leftmost blank used
 
-std::string WaitForKey(Machine& m) {
+constexpr HintBox kPromptBox{3, 283, 422, 334};
+
+std::string WaitForKey(Machine& m, const WaitHint& hint) {
   std::string key;
-  while (key.empty()) key = m.ReadKey();
+  while (key.empty()) key = m.ReadKey(hint);
   return key;
 }
 
@@ -43,7 +45,7 @@ std::pair<std::string, std::string> SplitPromptText(const std::string& text) {
   return {text.substr(0, kFirstLineLength), text.substr(kFirstLineLength)};
 }
 
-std::string AskKey(Game& game, const std::string& text, int colour) {
+std::string AskKey(Game& game, const std::string& text, int colour, WaitHint hint) {
   Machine& m = game.m;
   while (!m.ReadKey().empty()) {
   }
@@ -55,7 +57,8 @@ std::string AskKey(Game& game, const std::string& text, int colour) {
   m.PrintText(first);
   m.MoveTextCursor(23, 3);
   m.PrintText(second);
-  const std::string key = CapitalKey(WaitForKey(m));
+  hint.box = kPromptBox;
+  const std::string key = CapitalKey(WaitForKey(m, hint));
   m.CopyPage(1, 0);
   if (key == kEscKey) m.EndProgram();
   return key;

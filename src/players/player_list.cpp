@@ -138,9 +138,9 @@ void AddPlayer(PlayerDialog& d) {
   DrawPlayerPage(d);
 }
 
-std::string WaitForKey(Machine& m) {
+std::string WaitForKey(Machine& m, const WaitHint& hint) {
   for (;;) {
-    std::string key = m.ReadKey();
+    std::string key = m.ReadKey(hint);
     if (!key.empty()) return CapitalKey(key);
   }
 }
@@ -186,11 +186,28 @@ bool PageListKey(ListPaging& paging, const std::string& key, int count, const Ke
   return false;
 }
 
+WaitHint ListWaitHint(const ListPaging& paging, int count, int firstTextRow, int firstTextColumn,
+                      int lastTextColumn) {
+  WaitHint hint;
+  hint.wait = WaitHint::Wait::List;
+  ListHint& list = hint.list;
+  list.firstTextRow = firstTextRow;
+  list.firstTextColumn = firstTextColumn;
+  list.lastTextColumn = lastTextColumn;
+  list.highlighted = paging.row;
+  const int filled = count - paging.offset;
+  list.filledRows = filled < 0 ? 0 : filled > kRowsPerPage ? kRowsPerPage : filled;
+  list.earlierPage = paging.offset > 0;
+  list.laterPage = paging.offset < kLastPageOffset && paging.offset + kRowsPerPage < count;
+  return hint;
+}
+
 std::string SelectPlayer(Game& game, const std::string& prompt, int /*playerNumber*/) {
   PlayerDialog d{game, LoadPlayerList(game), {}};
   OpenPlayerDialog(d, prompt);
   std::string result;
-  while (!HandlePlayerKey(d, WaitForKey(game.m), result)) {
+  while (!HandlePlayerKey(d, WaitForKey(game.m, ListWaitHint(d.paging, d.list.count, 8, 24, 52)),
+                          result)) {
   }
   game.m.CopyPage(1, 0);
   game.flow.PlayerFlags[1] = game.flow.PlayerFlags[2] = "Y";

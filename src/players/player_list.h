@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "machine/wait_hint.h"
+
 namespace keth {
 
 struct Game;
@@ -25,5 +27,10 @@ struct ListPaging {
 // Page Up, Page Down, Cursor Up and Cursor Down on a list of `count` filled entries.
 // Returns true when the page is to be drawn again.
 bool PageListKey(ListPaging& paging, const std::string& key, int count, const KeyTable& keys);
+
+// The note for the host while a list of `count` entries waits for a key: its rows from
+// text row `firstTextRow` on, across text columns firstTextColumn..lastTextColumn.
+WaitHint ListWaitHint(const ListPaging& paging, int count, int firstTextRow, int firstTextColumn,
+                      int lastTextColumn);
 
 }  // namespace keth

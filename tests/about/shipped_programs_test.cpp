@@ -1,6 +1,7 @@
 // Every program the project ships answers --version with its name and the project's
-// version and --help with its usage and manual page, which exists in docs/man and names
-// the same environment variables as the usage.
+// version and --help with its usage and manual page, which exists in docs/man, names the
+// same environment variables as the usage and is installed with the version in its
+// title; the game's page names every other program.
 #include "shipped_programs.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,41 @@ INSTANTIATE_TEST_SUITE_P(Build, ShippedProgram, ::testing::ValuesIn(ShippedProgr
                            std::erase(name, '-');
                            return name;
                          });
+
+// The manual page as the build installs it: with the version in its title line.
+TEST_P(ShippedProgram, TheInstalledManualPageShowsTheVersion) {
+  std::string built;
+  for (const auto& entry : fs::directory_iterator(fs::path(KETH_SOURCE_DIR) / "docs/man")) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind(GetParam().name + ".", 0) == 0 && file.size() == GetParam().name.size() + 2) {
+      built = e2e::Sandbox::ReadBytes(fs::path(KETH_BUILD_DIR) / "packaging/man" / file);
+    }
+  }
+  ASSERT_FALSE(built.empty()) << "no built manual page of " << GetParam().name;
+  const std::size_t title = built.find("\n.TH ");
+  ASSERT_NE(title, std::string::npos);
+  const std::string line = built.substr(title + 1, built.find('\n', title + 1) - title - 1);
+  EXPECT_NE(line.find(std::string("\"keth ") + KETH_VERSION + "\""), std::string::npos) << line;
+}
+
+// The game's page names every other program of the package under SEE ALSO, with the
+// section of its page.
+TEST(ShippedPrograms, TheGamesManualPageNamesThemAll) {
+  const std::string page = e2e::Sandbox::ReadBytes(fs::path(KETH_SOURCE_DIR) / "docs/man/keth.6");
+  const std::size_t seeAlso = page.find("\n.SH SEE ALSO\n");
+  ASSERT_NE(seeAlso, std::string::npos);
+  const std::string section = page.substr(seeAlso);
+  for (const Program& program : ShippedPrograms()) {
+    if (program.name == "keth") continue;
+    std::string named = ".BR ";
+    for (char c : program.name) named += c == '-' ? std::string("\\-") : std::string(1, c);
+    const std::string usage = RunWith(program, "--help").out;
+    const std::size_t man = usage.find("The manual page: man ");
+    ASSERT_NE(man, std::string::npos) << program.name;
+    named += " (" + usage.substr(man + 21, 1) + ")";
+    EXPECT_NE(section.find(named), std::string::npos) << named << " in\n" << section;
+  }
+}
 
 TEST(ShippedPrograms, AreTheGameAndItsTools) {
   std::set<std::string> names;

@@ -17,6 +17,7 @@
 #include "host/sound_log.h"
 #include "machine/machine.h"
 #include "support/test_host.h"
+#include "window_icons.h"
 #include "xvfb_start.h"
 
 namespace keth::test {
@@ -41,7 +42,7 @@ class WindowHostRun {
     ASSERT_TRUE(log->Open(folder / "sounds.log", nullptr));
     const KeyScript parsed = ParseKeyScript(script);
     ASSERT_FALSE(parsed.error);
-    host = std::make_unique<WindowHost>(parsed.items, std::move(log));
+    host = std::make_unique<WindowHost>(parsed.items, std::move(log), WindowIcons());
     machine = std::make_unique<Machine>(*host, folder, "");
     host->Attach(*machine);
   }

@@ -1,8 +1,8 @@
 // The window host on a virtual X display (Xvfb, skipped where there is none): keys from
-// SDL events and from the X server, the script before the keyboard, closing the window,
-// sounds logged as the audio device starts them, dropped by EndProgram, and the device
-// resting between them, pictures from the script, the plain waits of another video
-// driver, and the real program in a window.
+// SDL events and from the X server, clicks and taps, the pointer's shape, the script
+// before the keyboard, closing the window, sounds logged as the audio device starts
+// them, dropped by EndProgram, and the device resting between them, pictures from the
+// script, the plain waits of another video driver, and the real program in a window.
 #include "host/sdl/window_host.h"
 
 #include <SDL.h>
@@ -191,6 +191,62 @@ TEST_F(WindowHostTest, WithoutX11KeysAndPicturesWorkAsEver) {
   EXPECT_EQ(KeysOver(3), std::vector<std::string>{"z"});
   run_->ShowChanges();
   EXPECT_EQ(run_->SurfaceColour(0, 0), 0xFFFF55u);
+}
+
+// SDL makes mouse events of touches (their `which` is SDL_TOUCH_MOUSEID): a tap is a
+// click. At a message a click with the main button goes on; the other buttons do nothing.
+TEST_F(WindowHostTest, ClicksAndTapsAtAMessageTypeTheKeyThatGoesOn) {
+  Start();
+  KeysOverChangingScreen(5);  // painted: the picture's place is known
+  const PixelSize size = run_->WindowSize();
+  const auto click = [&](Uint8 button, Uint32 which) {
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.button.which = which;
+      event.button.button = button;
+      event.button.clicks = 1;
+      event.button.x = size.w / 2;
+      event.button.y = size.h / 2;
+      SDL_PushEvent(&event);
+    }
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20; ++i) {
+      std::string key = machine().ReadKey(MessageHint('\r'));
+      if (!key.empty()) keys.push_back(key);
+    }
+    return keys;
+  };
+  EXPECT_EQ(click(SDL_BUTTON_LEFT, 0), std::vector<std::string>{"\r"});
+  EXPECT_EQ(click(SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), std::vector<std::string>{"\r"});
+  EXPECT_TRUE(click(SDL_BUTTON_RIGHT, 0).empty());
+  EXPECT_TRUE(click(SDL_BUTTON_MIDDLE, 0).empty());
+}
+
+// A hand where a click acts (anywhere at a message), the arrow where it does nothing (at
+// a question only a typed key answers); hidden once a key is typed, back when it moves.
+TEST_F(WindowHostTest, ThePointerShowsWhereAClickActsAndHidesWhileTyping) {
+  Start();
+  KeysOverChangingScreen(5);
+  const PixelSize size = run_->WindowSize();
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = size.w / 2;
+  motion.motion.y = size.h / 2;
+  SDL_PushEvent(&motion);
+  for (int i = 0; i < 5; ++i) machine().ReadKey(MessageHint());
+  EXPECT_EQ(host().pointerShape(), PointerShape::Hand);
+  SDL_Cursor* hand = SDL_GetCursor();
+  for (int i = 0; i < 5; ++i) machine().ReadKey(WaitHint{});
+  EXPECT_EQ(host().pointerShape(), PointerShape::Arrow);
+  EXPECT_NE(SDL_GetCursor(), hand);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  PushText("a");
+  EXPECT_EQ(KeysOver(5), std::vector<std::string>{"a"});
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  SDL_PushEvent(&motion);
+  KeysOver(5);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST_F(WindowHostTest, ScriptIsTypedFirstThenTheKeyboardTakesOver) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,12 +13,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace keth::test {
+
+// Whether a program of this name is installed (on PATH).
+inline bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string folder = folders.substr(start, end - start);
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 class XvfbServer {
  public:
@@ -100,6 +116,55 @@ class XvfbServer {
   std::string why_;
 };
 
+// A window manager of a test's own on its display, started in a process group of its own
+// (with the session bus some need, and without the accessibility bus) and stopped with
+// the whole group.
+class WindowManagerProcess {
+ public:
+  explicit WindowManagerProcess(std::vector<std::string> command) : command_(std::move(command)) {}
+  ~WindowManagerProcess() { Stop(); }
+  WindowManagerProcess(const WindowManagerProcess&) = delete;
+  WindowManagerProcess& operator=(const WindowManagerProcess&) = delete;
+
+  bool Installed() const {
+    for (const std::string& program : command_) {
+      if (program == "--") break;
+      if (program.rfind("-", 0) != 0 && !OnPath(program)) return false;
+    }
+    return true;
+  }
+  bool Start(const std::string& display) {
+    std::vector<char*> argv;
+    for (std::string& a : command_) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("NO_AT_BRIDGE", "1", 1);
+      setenv("GTK_A11Y", "none", 1);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    if (pid_ > 0) setpgid(pid_, pid_);
+    return pid_ > 0;
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  std::vector<std::string> command_;
+  pid_t pid_ = 0;
+};
+
 // Xlib and XTest as another client (or through SDL's own connection) would call them.
 struct XClient {
   Display* (*OpenDisplay)(const char*) = nullptr;
@@ -118,6 +183,13 @@ struct XClient {
   int (*Flush)(Display*) = nullptr;
   KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
   int (*FakeKeyEvent)(Display*, unsigned, Bool, unsigned long) = nullptr;
+  Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
+  Window (*CreateSimpleWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned,
+                               unsigned long, unsigned long) = nullptr;
+  int (*MapWindow)(Display*, Window) = nullptr;
+  int (*GetWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                           unsigned long*, unsigned long*, unsigned char**) = nullptr;
+  Bool (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
 
   bool Load() {
     void* x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -144,7 +216,87 @@ struct XClient {
     get(x11, "XFlush", Flush);
     get(x11, "XKeysymToKeycode", KeysymToKeycode);
     get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
+    get(x11, "XInternAtom", InternAtom);
+    get(x11, "XCreateSimpleWindow", CreateSimpleWindow);
+    get(x11, "XMapWindow", MapWindow);
+    get(x11, "XGetWindowProperty", GetWindowProperty);
+    get(x11, "XTranslateCoordinates", TranslateCoordinates);
     return ok;
+  }
+
+  // Maps a window of its own and waits up to `seconds` for it to be shown: a window
+  // manager that has just started may drop the windows mapped while it starts up.
+  bool ShowsNewWindows(Display* display, int seconds) const {
+    const Window probe = CreateSimpleWindow(display, RootOf(display), 0, 0, 10, 10, 0, 0, 0);
+    MapWindow(display, probe);
+    Flush(display);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    XWindowAttributes attributes{};
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      shown =
+          GetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable;
+    }
+    DestroyWindow(display, probe);
+    Sync(display, False);
+    return shown;
+  }
+
+  // Where a window is on the screen (its top-left corner in root coordinates) and its size.
+  struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Place&) const = default;
+  };
+  Place PlaceOf(Display* display, Window window) const {
+    XWindowAttributes attributes{};
+    Place place;
+    Window child = 0;
+    if (!GetWindowAttributes(display, window, &attributes) ||
+        !TranslateCoordinates(display, window, RootOf(display), 0, 0, &place.x, &place.y, &child)) {
+      return {};
+    }
+    place.w = attributes.width;
+    place.h = attributes.height;
+    return place;
+  }
+
+  // A property of 32-bit items (CARDINAL, WINDOW, ATOM), as Xlib hands them over in longs.
+  std::vector<unsigned long> Property32(Display* display, Window window, const char* name,
+                                        Atom type) const {
+    std::vector<unsigned long> items;
+    const Atom property = InternAtom(display, name, True);
+    if (property == 0) return items;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (GetWindowProperty(display, window, property, 0, 1 << 20, False, type, &actual, &format,
+                          &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      items.assign(longs, longs + count);
+    }
+    if (data != nullptr) Free(data);
+    return items;
+  }
+
+  // The 24-bit colours (0xRRGGBB) of a rectangle of a window (or of the root window), row
+  // after row; empty when it cannot be read.
+  std::vector<std::uint32_t> Colours(Display* display, Window window, int x, int y, int w,
+                                     int h) const {
+    std::vector<std::uint32_t> colours;
+    XImage* image = GetImage(display, window, x, y, static_cast<unsigned>(w),
+                             static_cast<unsigned>(h), ~0UL, ZPixmap);
+    if (image == nullptr) return colours;
+    colours.reserve(static_cast<std::size_t>(w) * h);
+    for (int row = 0; row < h; ++row) {
+      for (int column = 0; column < w; ++column) {
+        colours.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu);
+      }
+    }
+    XDestroyImage(image);
+    return colours;
   }
 
   // Presses and releases the key of `symbol` on `window`, and waits for the server's

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "machine/machine.h"
+
 namespace keth {
 
 int FourThreeWidth(int k) {
@@ -21,10 +23,36 @@ PixelSize FourThreeFit(int width, int height) {
   return {width, std::min(h, height)};
 }
 
+namespace {
+
+// `length` taken down to a whole multiple of `pixels` when it is at most kWholeFactorSnap
+// above one.
+int SnapToWholeFactor(int length, int pixels) {
+  const int over = length % pixels;
+  return length >= pixels && over <= kWholeFactorSnap ? length - over : length;
+}
+
+}  // namespace
+
 PixelRect PictureRect(int outputWidth, int outputHeight) {
-  const PixelSize size = FourThreeFit(outputWidth, outputHeight);
+  PixelSize size = FourThreeFit(outputWidth, outputHeight);
   if (size.w == 0) return {};
-  return {(outputWidth - size.w) / 2, (outputHeight - size.h) / 2, size.w, size.h};
+  size = {SnapToWholeFactor(size.w, kScreenWidth), SnapToWholeFactor(size.h, kScreenHeight)};
+  if (size.w < kMinimumWindow.w) {
+    size = {kMinimumWindow.w, std::clamp(outputHeight, kScreenHeight, kMinimumWindow.h)};
+  }
+  // Halves rounded down, also for a picture larger than the output.
+  const auto half = [](int n) { return n >= 0 ? n / 2 : -((1 - n) / 2); };
+  return {half(outputWidth - size.w), half(outputHeight - size.h), size.w, size.h};
+}
+
+PagePoint PagePointAt(int x, int y, const PixelRect& picture) {
+  if (picture.w <= 0 || picture.h <= 0) return {};
+  const long dx = x - picture.x, dy = y - picture.y;
+  if (dx < 0 || dy < 0 || dx >= picture.w || dy >= picture.h) return {};
+  // The page pixel under the output pixel's centre.
+  return {static_cast<int>((2 * dx + 1) * kScreenWidth / (2L * picture.w)),
+          static_cast<int>((2 * dy + 1) * kScreenHeight / (2L * picture.h))};
 }
 
 PixelRect OpeningPlace(const PixelRect& usable, const FrameBorders& frame) {

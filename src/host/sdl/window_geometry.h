@@ -26,8 +26,26 @@ int FourThreeWidth(int k);
 // (0 x 0) when the area is empty.
 PixelSize FourThreeFit(int width, int height);
 
-// The picture's place in an output of this size: FourThreeFit, centred between black bars.
+// A width or height that shows whole page pixels k times over, or up to this many pixels
+// more: a scale a hair above a whole factor would blend nearly every pixel in the middle
+// of the picture, and the whole factor with thin bars is sharp throughout.
+inline constexpr int kWholeFactorSnap = 8;
+
+// The picture's place in an output of this size, centred between black bars:
+// FourThreeFit, each side taken down to a whole factor within kWholeFactorSnap. Never
+// narrower than 640 nor lower than 350 pixels, so that every page column and row keeps
+// a pixel of its own: in a smaller output the picture is cut at the edges instead.
 PixelRect PictureRect(int outputWidth, int outputHeight);
+
+// A page pixel, or none (x and y -1) for a point outside the picture.
+struct PagePoint {
+  int x = -1, y = -1;
+  bool OnPage() const { return x >= 0 && y >= 0; }
+  bool operator==(const PagePoint&) const = default;
+};
+
+// The page pixel that output pixel (x, y) shows most of, with the picture at `picture`.
+PagePoint PagePointAt(int x, int y, const PixelRect& picture);
 
 // The window's frame as the window manager draws it around the picture area.
 struct FrameBorders {

@@ -26,12 +26,15 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A game waiting for a person, maybe for hours, lets the screen saver blank the screen.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A touch screen works as the mouse: SDL makes mouse events of the touches.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
 }
 
 }  // namespace
 
-WindowHost::WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog> log)
-    : feeder_(std::move(script)), log_(std::move(log)) {
+WindowHost::WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog> log,
+                       std::span<const WindowIcon> icons)
+    : feeder_(std::move(script)), log_(std::move(log)), icons_(icons) {
   if (!log_) log_ = std::make_unique<SoundLog>();
   SetHints();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -55,6 +58,7 @@ WindowHost::WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog>
     throw HostStartError("cannot open a window: " + why);
   }
   SDL_StartTextInput();
+  OpenPointer();
   audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
@@ -99,6 +103,9 @@ void WindowHost::DeliverArrivedKeys(Machine& machine) {
 // key. At a still screen the wait lasts until an event comes.
 void WindowHost::Idle(Machine& machine) {
   machine_ = &machine;
+  // The keys of a gesture follow one another at once, and the screen is shown when they
+  // are done: a question asked and answered on the way never shows.
+  if (TypePointerKey(machine)) return;
   auto now = Clock::now();                 // serves the decisions of the whole pass
   if (keyTaken_) PresentChanges(machine);  // the answer to a key shows at once
   const bool due = AdvancePassClock(now, kBatch / 2);
@@ -112,7 +119,8 @@ void WindowHost::Idle(Machine& machine) {
   }
   audio_.Update(*log_, now);
   EndIfDisplayLost(machine);
-  feeder_.Idle(*this);  // the keyboard takes over once the script is used up
+  feeder_.Idle(*this);      // the keyboard takes over once the script is used up
+  TypePointerKey(machine);  // a click that came during the wait
 }
 
 // Time passes while the program does not look at the keyboard (a tune in the
@@ -184,7 +192,7 @@ void WindowHost::WaitUntil(Machine& machine, Clock::time_point until, bool keyEn
       if (!watch_.Queued() && !watch_.WaitReadable(until)) break;
       TakeEvents(machine, true);
       asked = true;
-      if (keyEnds && machine.keysWaiting() > 0) return;
+      if (keyEnds && (machine.keysWaiting() > 0 || pointer_.Busy())) return;
       if (Clock::now() >= until) break;
     }
   } else {
@@ -217,7 +225,7 @@ bool WindowHost::MayBlock(const Machine& machine, Clock::time_point now) const {
   // A still screen at a prompt: nothing visible depends on the pace of the loop then.
   return !forcePresent_ && !machine.HasChanges() && now - lastChange_ >= kStillScreen &&
          now - lastEvent_ >= kAfterEvents && feeder_.UsedUp() && machine.keysWaiting() == 0 &&
-         audio_.Resting();
+         !pointer_.Busy() && !restoring_ && audio_.Resting();
 }
 
 void WindowHost::PushKey(const std::string& key) {

@@ -1,6 +1,7 @@
 // The window host: the screen in an SDL window at 4:3, the keyboard as a PC keyboard,
-// the speaker through the audio device. Waiting passes keep a 3 ms grid on average but
-// wake the processor 40 times a second, and about once a second at a still screen.
+// the mouse and touches as the keys they stand for, the speaker through the audio
+// device. Waiting passes keep a 3 ms grid on average but wake the processor 40 times a
+// second, and about once a second at a still screen.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "host/key_feeder.h"
@@ -15,8 +17,10 @@
 #include "host/sdl/audio_output.h"
 #include "host/sdl/display_watch.h"
 #include "host/sdl/page_painter.h"
+#include "host/sdl/pointer_keys.h"
 #include "host/sdl/window_geometry.h"
 #include "host/sound_log.h"
+#include "host/window_icon.h"
 #include "machine/machine.h"
 
 namespace keth {
@@ -48,10 +52,17 @@ class WindowHost : public ProgramHost, private ScriptSink {
   // Wake-ups by the connection within one wait without a key, after which the wait is
   // slept out, so a flood of mouse motion cannot spin the loop.
   static constexpr int kMaxWakesPerWait = 3;
+  // Back from full screen, the window manager has this long to put the window back
+  // itself before the host does; after kRestoreGiveUp more the host leaves it be.
+  static constexpr auto kRestoreGrace = std::chrono::milliseconds(250);
+  static constexpr auto kRestoreGiveUp = std::chrono::seconds(2);
 
   // Keys of `script` are typed first, then the keyboard takes over. Opens the window;
   // throws HostStartError when there is no display.
-  WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog> log);
+  // `icons`: the game's icon at its sizes, from the smallest to the largest (none: the
+  // window manager's own); they must outlive the host.
+  WindowHost(std::vector<ScriptItem> script, std::unique_ptr<SoundLog> log,
+             std::span<const WindowIcon> icons = {});
   ~WindowHost() override;
 
   void Attach(Machine& machine) override;
@@ -69,6 +80,8 @@ class WindowHost : public ProgramHost, private ScriptSink {
   bool WatchesDisplay() const { return watch_.Active(); }
   // The audio thread rests: nothing is queued or playing.
   bool SpeakerResting() const { return audio_.Resting(); }
+  // The shape the pointer has over the window now.
+  PointerShape pointerShape() const { return shape_; }
 
  private:
   // window_host.cpp: pacing.
@@ -83,11 +96,25 @@ class WindowHost : public ProgramHost, private ScriptSink {
   void HandleWindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void Deliver(const std::string& key);
+  void Typed();
   void ToggleFullscreen();
+  FrameBorders FrameNow() const;
+  void FinishRestore();
+  void KeepMinimumSize(int width, int height);
   void EndIfDisplayLost(Machine& machine);
+
+  // window_pointer.cpp: clicks, drags and the wheel as keys, and the pointer's shape.
+  void HandlePointerEvent(Machine& machine, const SDL_Event& event);
+  PagePoint PageAt(int x, int y) const;
+  bool TypePointerKey(Machine& machine);
+  void ShapePointer(const WaitHint& hint);
+  void ShowPointer(bool shown);
+  void OpenPointer();
+  void ClosePointer();
 
   // window_present.cpp: opening the window and painting it.
   void OpenWindow();
+  void SetIcons();
   void PresentChanges(Machine& machine);
   bool Paint(const Page& page, PageArea area, bool full);
   void CloseWindow();
@@ -98,6 +125,7 @@ class WindowHost : public ProgramHost, private ScriptSink {
 
   KeyFeeder feeder_;
   std::unique_ptr<SoundLog> log_;
+  std::span<const WindowIcon> icons_;  // the game's icon at its sizes
   AudioOutput audio_;
   bool audioReady_ = false;
   bool sdlStarted_ = false;
@@ -107,7 +135,19 @@ class WindowHost : public ProgramHost, private ScriptSink {
   SDL_Surface* staging_ = nullptr;  // for windows whose pixels are not 32-bit with 8-bit channels
   PagePainter painter_;
   Machine* machine_ = nullptr;
-  PixelRect windowed_{};  // the window's place before it went full screen
+  PixelRect windowed_{};          // the window's place before it went full screen
+  FrameBorders windowedFrame_{};  // and the window manager's frame round it then
+  bool covering_ = false;         // full screen by covering the display with the window
+  bool restoring_ = false;        // back from the manager's full screen: see FinishRestore
+  Clock::time_point restoreFrom_{};
+
+  PointerKeys pointer_;
+  SDL_Cursor* arrowCursor_ = nullptr;
+  SDL_Cursor* handCursor_ = nullptr;
+  PointerShape shape_ = PointerShape::Arrow;
+  bool pointerShown_ = true;
+  PagePoint pointerAt_{};        // in window pixels: where the pointer last moved to
+  std::uint64_t shapedFor_ = 0;  // the note the pointer's shape was last chosen for
 
   bool keyTaken_ = false;     // since the screen was last presented
   bool forcePresent_ = true;  // the window was exposed, resized or switched: paint all

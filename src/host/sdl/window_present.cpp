@@ -1,8 +1,10 @@
 // The window host's window: where it opens, and painting page 0 into it, whole or the
 // area that changed.
 #include <array>
+#include <vector>
 
 #include "host/sdl/window_host.h"
+#include "host/sdl/x11_window.h"
 #include "png/png_io.h"
 
 namespace keth {
@@ -40,6 +42,7 @@ void WindowHost::OpenWindow() {
   if (window_ == nullptr) return;
   watch_.Attach(window_);  // before the window shows: from then on it can be taken away
   SDL_SetWindowMinimumSize(window_, kMinimumWindow.w, kMinimumWindow.h);
+  SetIcons();
   SDL_ShowWindow(window_);
   SDL_PumpEvents();  // the window manager's notice of the frame, if there is one
   FrameBorders frame;
@@ -54,6 +57,25 @@ void WindowHost::OpenWindow() {
   }
 }
 
+// The game's icon, for the window list, the panel and the task switcher: on X11 at all
+// its sizes, so that the window manager shows one drawn for the size it needs; elsewhere
+// the largest, through SDL.
+void WindowHost::SetIcons() {
+  const std::span<const WindowIcon> icons = icons_;
+  if (icons.empty()) return;
+  const WindowIcon& largest = icons.back();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(largest.argb), largest.size, largest.size, 32, 4 * largest.size,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (surface != nullptr) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+  std::vector<IconImage> all;
+  for (const WindowIcon& icon : icons) all.push_back({icon.size, icon.argb});
+  SetX11Icons(window_, all);
+}
+
 void WindowHost::CloseWindow() {
   audio_.Close();
   if (watch_.TakenAway()) {
@@ -65,6 +87,7 @@ void WindowHost::CloseWindow() {
     return;
   }
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  ClosePointer();
   watch_.Detach();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   staging_ = nullptr;
