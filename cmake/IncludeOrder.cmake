@@ -5,10 +5,10 @@ cmake_minimum_required(VERSION 3.25)
 
 # The layers from the bottom up; folders on one line are one layer and may not include
 # each other. src/main.cpp, tools/, art/, bench/ and tests/ stand above them all.
-set(layer_0 game about)
+set(layer_0 game about bitboard)
 set(layer_1 presentation)
 set(layer_2 board png)
-set(layer_3 mail)
+set(layer_3 mail engine)
 set(layer_4 players)
 set(layer_5 flow)
 set(layer_6 host)
@@ -67,7 +67,7 @@ endforeach()
 if(faults)
   list(JOIN faults "\n" report)
   message(FATAL_ERROR "Includes against the layer order "
-    "(game and about, presentation, board and png, mail, players, flow, host):\n${report}")
+    "(game, about and bitboard, presentation, board and png, mail and engine, players, flow, host):\n${report}")
 endif()
 list(LENGTH sources count)
 message(STATUS "Include order holds in ${count} files")
