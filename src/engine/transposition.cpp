@@ -1,0 +1,75 @@
+// Bucket lookup and the replacement rule: an entry of the same position is overwritten
+// unless it holds a deeper result of this search; otherwise the shallowest or oldest goes.
+#include "engine/transposition.h"
+
+#include <algorithm>
+
+namespace keth::engine {
+
+TranspositionTable::TranspositionTable(std::size_t megabytes) {
+  Resize(megabytes);
+}
+
+void TranspositionTable::Resize(std::size_t megabytes) {
+  megabytes = std::clamp<std::size_t>(megabytes, 1, 4096);
+  std::size_t count = 1;
+  while (count * 2 * sizeof(Bucket) <= megabytes * 1024 * 1024) count *= 2;
+  buckets_.assign(count, Bucket{});
+  buckets_.shrink_to_fit();
+  mask_ = count - 1;
+}
+
+void TranspositionTable::Clear() {
+  std::fill(buckets_.begin(), buckets_.end(), Bucket{});
+  age_ = 0;
+}
+
+const TableEntry* TranspositionTable::Find(std::uint64_t key) const {
+  const Bucket& bucket = buckets_[key & mask_];
+  for (const TableEntry& entry : bucket.entries) {
+    if (entry.key == key && entry.bound != Bound::None) return &entry;
+  }
+  return nullptr;
+}
+
+void TranspositionTable::Store(std::uint64_t key, int score, int depth, Bound bound, int moveIndex) {
+  Bucket& bucket = buckets_[key & mask_];
+  TableEntry* target = nullptr;
+  for (TableEntry& entry : bucket.entries) {
+    if (entry.key == key && entry.bound != Bound::None) {
+      target = &entry;
+      break;
+    }
+  }
+  if (target != nullptr) {
+    const bool keepDeeper = target->age == age_ && target->depth > depth && bound != Bound::Exact;
+    if (keepDeeper) return;
+    if (moveIndex < 0) moveIndex = target->move - 1;
+  } else {
+    // The entry worth least: of an older search, then the shallowest.
+    auto worth = [&](const TableEntry& e) {
+      return e.bound == Bound::None ? -1000 : e.depth - (e.age == age_ ? 0 : 256);
+    };
+    target = &bucket.entries[0];
+    for (TableEntry& entry : bucket.entries) {
+      if (worth(entry) < worth(*target)) target = &entry;
+    }
+  }
+  target->key = key;
+  target->score = static_cast<std::int16_t>(score);
+  target->depth = static_cast<std::uint8_t>(std::clamp(depth, 0, 255));
+  target->bound = bound;
+  target->move = static_cast<std::uint8_t>(moveIndex < 0 || moveIndex > 254 ? 0 : moveIndex + 1);
+  target->age = age_;
+}
+
+int TranspositionTable::PerMille() const {
+  const std::size_t sample = std::min<std::size_t>(buckets_.size(), 250);
+  int used = 0;
+  for (std::size_t i = 0; i < sample; ++i) {
+    for (const TableEntry& entry : buckets_[i].entries) used += entry.bound != Bound::None && entry.age == age_;
+  }
+  return static_cast<int>(used * 1000 / (sample * 4));
+}
+
+}  // namespace keth::engine
