@@ -108,7 +108,7 @@ ReadMoveResult ReadMove(const bitboard::Position& position, bitboard::Rules rule
   ReadMoveResult result;
   const std::optional<Numbers> numbers = Split(text);
   if (!numbers) {
-    result.error = "\"" + std::string(text) + "\" is not a move (squares 1 to 32 joined by - or x)";
+    result.error = "'" + std::string(text) + "' is not a move (squares 1 to 32 joined by - or x)";
     return result;
   }
   MoveList moves;
@@ -127,10 +127,10 @@ ReadMoveResult ReadMove(const bitboard::Position& position, bitboard::Rules rule
   if (named.size() == 1) {
     result.move = *named.front();
   } else if (named.empty()) {
-    result.error = "\"" + std::string(text) + "\" is not a legal move here";
+    result.error = "'" + std::string(text) + "' is not a legal move here";
     if (!moves.empty() && moves[0].IsCapture()) result.error += " (a capture is compulsory)";
   } else {
-    result.error = "\"" + std::string(text) + "\" could be several moves; name the squares taken";
+    result.error = "'" + std::string(text) + "' could be several moves; name the squares taken";
   }
   return result;
 }

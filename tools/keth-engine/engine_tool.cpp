@@ -97,11 +97,13 @@ double Since(std::chrono::steady_clock::time_point start) {
 }
 
 int Hub(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  const Options options = ReadOptions(args, {"--tables-dir"}, {"--no-tables"});
+  const Options options = ReadOptions(args, {"--tables-dir", "--table-pieces"}, {"--no-tables"});
   if (!options.words.empty()) throw Refusal{"hub takes no words, only options"};
   HubOptions hub;
   hub.tableFolder = TableFolder(options);
   hub.useTables = !options.Flag("--no-tables");
+  hub.tablePieces = WholeNumber(options.Get("--table-pieces").value_or(std::to_string(engine::kDefaultTablePieces)),
+                                2, engine::EndgameTables::kMostPieces, "--table-pieces");
   return RunHubSession(in, out, err, hub);
 }
 
@@ -183,9 +185,10 @@ captures onto the far row ends its move there, a king too; under English rules a
 captures on.
 
 Commands:
-  hub [--tables-dir DIR] [--no-tables]
+  hub [--tables-dir DIR] [--table-pieces N] [--no-tables]
         speaks the Hub protocol (version 2) on standard input and output, as draughts
-        programs start an engine: "keth-engine hub"
+        programs start an engine: "keth-engine hub"; it uses the endgame tables of up
+        to N pieces (2 to 5, default 4)
   perft [--rules keth|english] [--position TEXT] [--divide] DEPTH
         counts the leaves of the move tree DEPTH moves deep
   build-tables [--rules keth|english|both] [--pieces N] [--tables-dir DIR]

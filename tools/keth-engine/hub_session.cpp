@@ -128,7 +128,7 @@ void HubSession::EnsureTables() {
   }
   if (engine_.Tables() != nullptr) return;
   const engine::TableLoad load = engine::LoadOrBuildTables(
-      options_.tableFolder, rules, engine::kDefaultTablePieces,
+      options_.tableFolder, rules, options_.tablePieces,
       [this](const std::string& line) { log_ << "keth-engine: " << line << '\n' << std::flush; });
   if (load.built) log_ << "keth-engine: " << load.note << '\n' << std::flush;
   engine_.SetTables(rules, load.tables);
@@ -146,7 +146,7 @@ void HubSession::SetPosition(const HubLine& line) {
   if (const std::optional<std::string> text = line.Value("pos")) {
     const std::optional<Position> read = bitboard::ReadPositionText(*text);
     if (!read) {
-      return Error("the position \"" + *text + "\" is not one: it is the side to move (W or B) "
+      return Error("the position '" + *text + "' is not one: it is the side to move (W or B) "
                    "and squares 1 to 32 each w, b, W, B or e, with no man on its crowning row");
     }
     position = *read;
@@ -180,7 +180,7 @@ void HubSession::SetLevel(const HubLine& line) {
                        name == "time" || name == "moves" || name == "inc";
     if (!known) continue;
     const std::optional<double> number = Number(value);
-    if (!number) return Error("level " + name + " is a number, not \"" + value + "\"");
+    if (!number) return Error("level " + name + " is a number, not '" + value + "'");
     if (name == "depth") limits.depth = static_cast<int>(std::min(*number, 200.0));
     if (name == "nodes") limits.nodes = static_cast<std::uint64_t>(std::min(*number, 1e18));
     if (name == "move-time") limits.moveTime = *number;
@@ -274,6 +274,9 @@ bool HubSession::Handle(std::string_view text) {
 }
 
 int RunHubSession(std::istream& in, std::ostream& out, std::ostream& log, const HubOptions& options) {
+  // Replies are written from the search thread as well, under the session's lock; a
+  // stream tied to `out` would flush it from this thread outside that lock.
+  in.tie(nullptr);
   HubSession session(out, log, options);
   for (std::string line; std::getline(in, line);) {
     if (!session.Handle(line)) return 0;

@@ -21,6 +21,7 @@ namespace keth::hub {
 struct HubOptions {
   std::filesystem::path tableFolder;  // where endgame tables are read and saved
   bool useTables = true;              // the starting value of the "tables" parameter
+  int tablePieces = 4;                // the most pieces of the tables
 };
 
 class HubSession {
