@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/position_hash.h"
 #include "engine/table_store.h"
+#include "weights_file.h"
 
 namespace {
 
@@ -30,15 +31,26 @@ using keth::bitboard::Rules;
 namespace engine = keth::engine;
 
 // "level6" (a strength at the match's time a move), "depth6", "nodes20000", "random".
+// Any of them but random may end in "@FILE": evaluation weights read from FILE.
 struct PlayerSpec {
   enum class Kind { Level, Depth, Nodes, Random } kind = Kind::Level;
   long value = engine::kTopStrength;
   std::string name;
+  std::optional<engine::EvalWeights> weights;
 };
 
-std::optional<PlayerSpec> ReadSpec(const std::string& text) {
+std::optional<PlayerSpec> ReadSpec(std::string text) {
   PlayerSpec spec;
   spec.name = text;
+  if (const std::size_t at = text.find('@'); at != std::string::npos) {
+    std::string error;
+    spec.weights = keth::bench::ReadWeights(text.substr(at + 1), error);
+    if (!spec.weights) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return std::nullopt;
+    }
+    text = text.substr(0, at);
+  }
   auto number = [&](std::size_t from) -> std::optional<long> {
     long value = 0;
     const auto [ptr, ec] = std::from_chars(text.data() + from, text.data() + text.size(), value);
@@ -80,6 +92,7 @@ class Player {
     options.rules = settings.rules;
     options.hashMegabytes = 16;
     options.strength = spec.kind == PlayerSpec::Kind::Level ? static_cast<int>(spec.value) : engine::kTopStrength;
+    if (spec.weights) options.weights = *spec.weights;
     engine_ = std::make_unique<engine::Engine>(options);
     engine_->SetTables(settings.rules, settings.tables);
   }

@@ -36,8 +36,13 @@ constexpr Bits kAllSquares = SquaresBetween(0, 31);
 constexpr Bits kBlackCrownRow = SquaresBetween(28, 31);
 constexpr Bits kWhiteCrownRow = SquaresBetween(0, 3);
 
+// The number of squares in a set. Written out rather than std::popcount: without a
+// processor-specific build that is a library call, and this is several times faster.
 inline int Count(Bits bits) {
-  return std::popcount(bits);
+  bits = bits - ((bits >> 1) & 0x5555555555555555ULL);
+  bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
 }
 inline int LowestBit(Bits bits) {
   return std::countr_zero(bits);

@@ -1,9 +1,9 @@
-// The evaluation terms, each counted for Black and for White from masks of squares and
-// tables made once from the board's geometry, then seen from the side to move.
+// The evaluation terms, counted once for Black and once for White (squares seen from each
+// side's own end of the board) by one walk that either sums weights or lists the counts.
 #include "engine/evaluation.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <map>
 
 namespace keth::engine {
 
@@ -32,18 +32,11 @@ constexpr Bits Squares(std::initializer_list<int> numbers) {
   return bits;
 }
 
-constexpr Bits kCentre = Squares({14, 15, 18, 19});
-constexpr Bits kNearCentre = Squares({10, 11, 22, 23});
-constexpr Bits kSideEdges = Squares({4, 12, 20, 28, 5, 13, 21, 29});
-constexpr Bits kAllEdges = kSideEdges | Squares({1, 2, 3, 30, 31, 32});
-constexpr Bits kBlackBackRank = Squares({1, 2, 3, 4});
-constexpr Bits kWhiteBackRank = Squares({29, 30, 31, 32});
 constexpr Bits kBlackBridge = Squares({1, 3});
 constexpr Bits kWhiteBridge = Squares({30, 32});
 
 struct Tables {
-  // The squares from which a piece of the other side could stop a man on a square before
-  // it crowns, for a Black man and a White man.
+  // The squares from which a piece of the other side could stop a man before it crowns.
   std::array<Bits, 32> blackCone{};
   std::array<Bits, 32> whiteCone{};
   std::array<std::array<int, 32>, 32> distance{};  // king steps between two squares
@@ -66,123 +59,177 @@ constexpr Tables MakeTables() {
 }
 constexpr Tables kTables = MakeTables();
 
-Bits Neighbours(Bits bits) {
-  return (bits << 4) | (bits << 5) | (bits >> 4) | (bits >> 5);
+template <Side S>
+constexpr Bits Ahead(Bits bits, int shift) {
+  return S == Side::Black ? bits << shift : bits >> shift;
+}
+template <Side S>
+constexpr Bits Behind(Bits bits, int shift) {
+  return S == Side::Black ? bits >> shift : bits << shift;
 }
 
-int Mobility(const Position& p, Side side, Bits empty) {
-  const Bits all = p.Pieces(side);
-  const Bits kings = p.Kings(side);
-  int steps = 0;
-  if (side == Side::Black) {
-    steps = bitboard::Count((all << 4) & empty) + bitboard::Count((all << 5) & empty) +
-            bitboard::Count((kings >> 4) & empty) + bitboard::Count((kings >> 5) & empty);
-  } else {
-    steps = bitboard::Count((all >> 4) & empty) + bitboard::Count((all >> 5) & empty) +
-            bitboard::Count((kings << 4) & empty) + bitboard::Count((kings << 5) & empty);
-  }
-  return steps;
-}
-
-// Terms that only depend on one side's men (with the other side's pieces where needed).
-int MenTerms(const Position& p, Side side, const EvalWeights& w, int middle) {
-  const bool black = side == Side::Black;
-  const Bits men = p.Men(side);
-  const Bits other = p.Pieces(bitboard::Other(side));
-  const Bits otherMen = p.Men(bitboard::Other(side));
-  int score = bitboard::Count(men & kCentre) * w.centreMan +
-              bitboard::Count(men & kNearCentre) * w.nearCentreMan +
-              bitboard::Count(men & kSideEdges) * w.edgeMan;
-  if (otherMen != 0) {
-    const Bits backRank = black ? kBlackBackRank : kWhiteBackRank;
-    const Bits bridge = black ? kBlackBridge : kWhiteBridge;
-    int guard = bitboard::Count(men & backRank) * w.backRankMan;
-    if ((men & bridge) == bridge) guard += w.backRankBridge;
-    score += guard * middle / 20;
-  }
-  const int advanceWeight = (w.advanceOpening * middle + w.advanceEndgame * (20 - middle)) / 20;
-  const bool otherHasKings = p.Kings(bitboard::Other(side)) != 0;
+// The terms of one side, added to `sink` with `sign` (+1 Black, -1 White).
+template <Side S, typename Sink>
+void SideTerms(const Position& p, Bits empty, Sink& sink) {
+  constexpr int sign = S == Side::Black ? 1 : -1;
+  constexpr Side O = bitboard::Other(S);
+  const Bits men = p.Men(S);
+  const Bits kings = p.Kings(S);
+  const Bits all = men | kings;
+  const Bits other = p.Pieces(O);
+  const bool otherHasKings = p.Kings(O) != 0;
   for (Bits rest = men; rest != 0; rest &= rest - 1) {
     const int s = bitboard::LowestSquare(rest);
-    const int rows = black ? s / 4 : 7 - s / 4;  // rows advanced
-    score += rows * advanceWeight;
-    const Bits cone = black ? kTables.blackCone[s] : kTables.whiteCone[s];
-    if (!otherHasKings && (cone & other) == 0) score += w.runaway - 15 * (7 - rows);
+    const int own = S == Side::Black ? s : 31 - s;
+    sink.Add(kManOnSquare + own, sign);
+    const Bits cone = S == Side::Black ? kTables.blackCone[s] : kTables.whiteCone[s];
+    if (!otherHasKings && (cone & other) == 0) sink.Add(kRunaway + 6 - own / 4, sign);
   }
-  // A man in the other side's single corner hole, held there by the man on its corner.
-  if (black && (men & SquareBit(27)) && (otherMen & SquareBit(31))) score += w.dogHole;
-  if (!black && (men & SquareBit(4)) && (otherMen & SquareBit(0))) score += w.dogHole;
-  return score;
-}
-
-int KingTerms(const Position& p, Side side, const EvalWeights& w, Bits empty) {
-  const Bits kings = p.Kings(side);
-  int score = bitboard::Count(kings & kCentre) * w.centreKing +
-              bitboard::Count(kings & kAllEdges) * w.edgeKing;
   for (Bits rest = kings; rest != 0; rest &= rest - 1) {
     const Bits king = rest & (~rest + 1);
-    if ((Neighbours(king) & empty) == 0) score += w.trappedKing;
+    const int s = bitboard::LowestSquare(king);
+    sink.Add(kKingOnSquare + (S == Side::Black ? s : 31 - s), sign);
+    if (((king << 4 | king << 5 | king >> 4 | king >> 5) & empty) == 0) sink.Add(kTrappedKing, sign);
   }
-  return score;
+  const int steps = bitboard::Count(Ahead<S>(all, 4) & empty) + bitboard::Count(Ahead<S>(all, 5) & empty) +
+                    bitboard::Count(Behind<S>(kings, 4) & empty) + bitboard::Count(Behind<S>(kings, 5) & empty);
+  sink.Add(kMobility, sign * steps);
+  if (p.Men(O) != 0) {
+    const Bits bridge = S == Side::Black ? kBlackBridge : kWhiteBridge;
+    if ((men & bridge) == bridge) sink.Add(kBridge, sign);
+  }
+  // A man in the other side's single corner hole, held there by the man on the corner.
+  const Bits hole = S == Side::Black ? SquareBit(27) : SquareBit(4);
+  const Bits corner = S == Side::Black ? SquareBit(31) : SquareBit(0);
+  if ((men & hole) && (p.Men(O) & corner)) sink.Add(kDogHole, sign);
+  // Men with no empty square diagonally behind them cannot be jumped from in front.
+  const Bits backed = men & ~Ahead<S>(empty, 4) & ~Ahead<S>(empty, 5);
+  sink.Add(kBackedMan, sign * bitboard::Count(backed));
 }
 
-// Ahead with the other side down to kings: the stronger side's kings close in.
-int Chase(const Position& p, Side strong, const EvalWeights& w) {
-  const Bits targets = p.Pieces(bitboard::Other(strong));
-  int score = 0;
-  for (Bits rest = p.Kings(strong); rest != 0; rest &= rest - 1) {
+// With the other side down to kings and this side ahead, how close this side's kings are.
+template <Side S>
+int Chase(const Position& p) {
+  const Bits targets = p.Pieces(bitboard::Other(S));
+  int closeness = 0;
+  for (Bits rest = p.Kings(S); rest != 0; rest &= rest - 1) {
     const int s = bitboard::LowestSquare(rest);
     int nearest = 7;
     for (Bits t = targets; t != 0; t &= t - 1) {
       nearest = std::min(nearest, kTables.distance[s][bitboard::LowestSquare(t)]);
     }
-    score += (7 - nearest) * w.kingsOnlyChase;
+    closeness += 7 - nearest;
   }
-  return score;
+  return closeness;
+}
+
+// Every term of the position, from Black's side.
+template <typename Sink>
+void Terms(const Position& p, Sink& sink) {
+  const Bits empty = p.Empty();
+  SideTerms<Side::Black>(p, empty, sink);
+  SideTerms<Side::White>(p, empty, sink);
+  const int blackMen = bitboard::Count(p.Men(Side::Black));
+  const int whiteMen = bitboard::Count(p.Men(Side::White));
+  const int lead = 2 * (blackMen - whiteMen) + 3 * (bitboard::Count(p.Kings(Side::Black)) -
+                                                    bitboard::Count(p.Kings(Side::White)));
+  sink.Add(kTrade, lead * 32 / (p.PieceCount() + 2));
+  if (lead > 1 && whiteMen == 0) sink.Add(kChase, Chase<Side::Black>(p));
+  if (lead < -1 && blackMen == 0) sink.Add(kChase, -Chase<Side::White>(p));
+}
+
+int Middle(const Position& p) {
+  return std::clamp(p.PieceCount() - 4, 0, 20);
+}
+
+struct Scorer {
+  const int* w;
+  int early = 0;
+  int late = 0;
+  void Add(int term, int count) {
+    early += w[2 * term] * count;
+    late += w[2 * term + 1] * count;
+  }
+};
+
+struct Counter {
+  std::map<int, int> counts;
+  void Add(int term, int count) { counts[term] += count; }
+};
+
+// The starting weights the tuner began from: a man worth 100 and a king 140 early and
+// 150 late, with small bonuses for the centre, advancing late and the back rank early.
+void StartingWeights(EvalWeights& w) {
+  for (int s = 0; s < 32; ++s) {
+    const int row = s / 4;
+    const Place place = PlaceOf(s);
+    const bool centre = s == 13 || s == 14 || s == 17 || s == 18;
+    const bool edge = place.x == 1 || place.x == 8;
+    w.Early(kManOnSquare + s) = 100 + row + (centre ? 8 : 0) + (edge ? -3 : 0) + (row == 0 ? 10 : 0);
+    w.Late(kManOnSquare + s) = 100 + 6 * row + (edge ? -3 : 0);
+    const bool rim = edge || row == 0 || row == 7;
+    w.Early(kKingOnSquare + s) = 140 + (centre ? 12 : 0) + (rim ? -8 : 0);
+    w.Late(kKingOnSquare + s) = 150 + (centre ? 12 : 0) + (rim ? -8 : 0);
+  }
+  for (int d = 0; d < 7; ++d) w.Early(kRunaway + d) = w.Late(kRunaway + d) = 165 - 15 * d;
+  w.Early(kMobility) = w.Late(kMobility) = 3;
+  w.Early(kTrade) = w.Late(kTrade) = 3;
+  w.Early(kBridge) = 20;
+  w.Late(kBridge) = 0;
+  w.Early(kTrappedKing) = w.Late(kTrappedKing) = -25;
+  w.Early(kDogHole) = w.Late(kDogHole) = -10;
+  w.Early(kChase) = w.Late(kChase) = 4;
+  w.Early(kBackedMan) = w.Late(kBackedMan) = 2;
+  w.Early(kSideToMove) = w.Late(kSideToMove) = 4;
 }
 
 }  // namespace
 
-std::array<int*, 20> WeightList(EvalWeights& w) {
-  return {&w.man,        &w.king,          &w.kingEndgame,    &w.tradeWhenAhead, &w.backRankMan,
-          &w.backRankBridge, &w.centreMan, &w.nearCentreMan,  &w.centreKing,     &w.edgeKing,
-          &w.trappedKing, &w.edgeMan,      &w.mobility,       &w.advanceOpening, &w.advanceEndgame,
-          &w.runaway,    &w.dogHole,       &w.kingsOnlyChase, &w.sideToMove,     &w.tempoBalance};
+EvalWeights::EvalWeights() : weights{} {
+  StartingWeights(*this);
 }
 
-std::array<const char*, 20> WeightNames() {
-  return {"man",         "king",         "king-endgame",  "trade-when-ahead", "back-rank-man",
-          "back-rank-bridge", "centre-man", "near-centre-man", "centre-king",  "edge-king",
-          "trapped-king", "edge-man",     "mobility",      "advance-opening",  "advance-endgame",
-          "runaway",     "dog-hole",     "kings-only-chase", "side-to-move",   "tempo-balance"};
-}
-
-int Evaluate(const Position& p, const EvalWeights& w) {
-  const int pieces = p.PieceCount();
-  const int middle = std::clamp(pieces - 4, 0, 20);  // 20 at the start, 0 with four left
-  const int kingValue = (w.king * middle + w.kingEndgame * (20 - middle)) / 20;
-  const Bits empty = p.Empty();
-  const int blackMen = bitboard::Count(p.Men(Side::Black));
-  const int whiteMen = bitboard::Count(p.Men(Side::White));
-  const int blackKings = bitboard::Count(p.Kings(Side::Black));
-  const int whiteKings = bitboard::Count(p.Kings(Side::White));
-  const int blackMaterial = blackMen * w.man + blackKings * kingValue;
-  const int whiteMaterial = whiteMen * w.man + whiteKings * kingValue;
-  int score = blackMaterial - whiteMaterial;
-  score += (blackMaterial - whiteMaterial) * w.tradeWhenAhead / (100 * (pieces + 2));
-  score += MenTerms(p, Side::Black, w, middle) - MenTerms(p, Side::White, w, middle);
-  score += KingTerms(p, Side::Black, w, empty) - KingTerms(p, Side::White, w, empty);
-  score += (Mobility(p, Side::Black, empty) - Mobility(p, Side::White, empty)) * w.mobility;
-  if (blackMaterial > whiteMaterial + w.man / 2 && whiteMen == 0) score += Chase(p, Side::Black, w);
-  if (whiteMaterial > blackMaterial + w.man / 2 && blackMen == 0) score -= Chase(p, Side::White, w);
-  if (w.tempoBalance != 0 && middle > 10) {
-    int tempo = 0;
-    for (Bits b = p.Men(Side::Black); b != 0; b &= b - 1) tempo += bitboard::LowestSquare(b) / 4;
-    for (Bits b = p.Men(Side::White); b != 0; b &= b - 1) tempo -= 7 - bitboard::LowestSquare(b) / 4;
-    score += tempo * w.tempoBalance;
+int Evaluate(const Position& p, const EvalWeights& weights) {
+  Scorer scorer{weights.weights.data()};
+  Terms(p, scorer);
+  if (p.toMove == Side::White) {
+    scorer.early = -scorer.early;
+    scorer.late = -scorer.late;
   }
-  const int forMover = p.toMove == Side::Black ? score : -score;
-  return forMover + w.sideToMove;
+  scorer.Add(kSideToMove, 1);
+  const int middle = Middle(p);
+  return (scorer.early * middle + scorer.late * (20 - middle)) / 20;
+}
+
+EvalFeatures Features(const Position& p) {
+  Counter counter;
+  Terms(p, counter);
+  EvalFeatures features;
+  features.middle = Middle(p);
+  const int sign = p.toMove == Side::Black ? 1 : -1;
+  for (const auto& [term, count] : counter.counts) {
+    if (count != 0) features.counts.emplace_back(term, sign * count);
+  }
+  features.counts.emplace_back(kSideToMove, 1);
+  return features;
+}
+
+std::string TermName(int term) {
+  if (term >= kManOnSquare && term < kManOnSquare + 32) return "man-on-" + std::to_string(term - kManOnSquare + 1);
+  if (term >= kKingOnSquare && term < kKingOnSquare + 32) return "king-on-" + std::to_string(term - kKingOnSquare + 1);
+  if (term >= kRunaway && term < kRunaway + 7) return "runaway-" + std::to_string(term - kRunaway + 1) + "-to-go";
+  switch (term) {
+    case kMobility: return "mobility";
+    case kTrade: return "trade";
+    case kBridge: return "bridge";
+    case kTrappedKing: return "trapped-king";
+    case kDogHole: return "dog-hole";
+    case kChase: return "chase";
+    case kBackedMan: return "backed-man";
+    case kSideToMove: return "side-to-move";
+    default: break;
+  }
+  return "term-" + std::to_string(term);
 }
 
 }  // namespace keth::engine

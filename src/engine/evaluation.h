@@ -1,44 +1,57 @@
-// The static evaluation of a quiet position: material, kings, the back rank, the centre,
-// mobility, runaway men, advancement and tempo, and trading down when ahead, each with a
-// weight that can be changed (the match runner's tuning does).
+// The static evaluation of a quiet position as a sum of weighted terms, each weight a pair
+// (early in the game, late in the game) blended by the number of pieces left: a man and a
+// king on each square, mobility, trading down when ahead, runaway men, the back-rank
+// bridge, trapped kings, men held in a corner hole, men backed from behind, kings closing
+// in on a side that has only kings left, and the side to move. The weights were fitted to
+// the results of the engine's own games (bench/tune.cpp).
 #pragma once
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bitboard/position.h"
 
 namespace keth::engine {
 
-struct EvalWeights {
-  int man = 100;
-  int king = 140;
-  int kingEndgame = 150;        // a king's worth once few men are left
-  int tradeWhenAhead = 300;     // material lead times this over the pieces left
-  int backRankMan = 10;         // a man still guarding the own back rank (while useful)
-  int backRankBridge = 20;      // both bridge squares held
-  int centreMan = 8;            // a man on one of the four centre squares
-  int nearCentreMan = 3;        // on one of the squares around them
-  int centreKing = 12;          // a king in the centre
-  int edgeKing = -8;            // a king on the board's edge
-  int trappedKing = -25;        // a king with no move
-  int edgeMan = -3;             // a man on the left or right edge
-  int mobility = 3;             // each plain step the side could make
-  int advanceOpening = 1;       // each row a man has advanced, early
-  int advanceEndgame = 6;       // the same, late
-  int runaway = 180;            // a man nothing can stop from crowning, less 15 a row to go
-  int dogHole = -10;            // a man stuck in front of the other side's corner man
-  int kingsOnlyChase = 4;       // ahead in kings alone: for each square nearer the other's
-  int sideToMove = 4;
-  int tempoBalance = 0;         // each row of advancement ahead of the other side, early
+// The terms, each with an early and a late weight (weights[2 * term], [2 * term + 1]).
+enum EvalTerm : int {
+  kManOnSquare = 0,       // 32 terms: a man on square s, seen from its own side
+  kKingOnSquare = 32,     // 32 terms
+  kMobility = 64,         // each plain step the side could make
+  kTrade = 65,            // the material lead over the pieces left
+  kRunaway = 66,          // 7 terms: a man nothing can stop, by the rows it still has to go
+  kBridge = 73,           // both bridge squares of the back rank held while the other has men
+  kTrappedKing = 74,      // a king with no square to go to
+  kDogHole = 75,          // a man stuck in front of the other side's corner man
+  kChase = 76,            // the other side has only kings: closeness of the kings to them
+  kBackedMan = 77,        // a man that cannot be jumped from in front
+  kSideToMove = 78,
+  kTermCount = 79
 };
 
-// The named weights, for the tuner and for printing.
-std::array<int*, 20> WeightList(EvalWeights& weights);
-std::array<const char*, 20> WeightNames();
+struct EvalWeights {
+  std::array<int, 2 * kTermCount> weights;
+  EvalWeights();  // the fitted weights
+  int& Early(int term) { return weights[2 * term]; }
+  int& Late(int term) { return weights[2 * term + 1]; }
+};
 
 // The score of the position for its side to move, in hundredths of a man. Meant for
 // positions without a capture for the side to move.
 int Evaluate(const bitboard::Position& position, const EvalWeights& weights);
+
+// The same terms as counts for the side to move (its own minus the other side's), for the
+// tuner; `middle` is 20 at the start and 0 with four pieces left, the blend of early and
+// late weights. Evaluate is sum(count * (early * middle + late * (20 - middle))) / 20.
+struct EvalFeatures {
+  std::vector<std::pair<int, int>> counts;  // (term, count), terms in any order
+  int middle = 0;
+};
+EvalFeatures Features(const bitboard::Position& position);
+
+// A readable name of each term: "man-on-14", "mobility".
+std::string TermName(int term);
 
 }  // namespace keth::engine

@@ -231,6 +231,7 @@ int Searcher::State::Node(const Position& p, int depth, int alpha, int beta, int
     scores[pick] = kTaken;
     const Move& move = moves[pick];
     const Position child = bitboard::Played(p, move);
+    table.Prefetch(PositionKey(child));
     reversibleFrom[ply + 1] = Irreversible(move) ? base + ply + 1 : reversibleFrom[ply];
     int score;
     if (n == 0) {

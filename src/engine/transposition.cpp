@@ -2,7 +2,11 @@
 // unless it holds a deeper result of this search; otherwise the shallowest or oldest goes.
 #include "engine/transposition.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace keth::engine {
 
@@ -10,17 +14,32 @@ TranspositionTable::TranspositionTable(std::size_t megabytes) {
   Resize(megabytes);
 }
 
+void TranspositionTable::Free::operator()(Bucket* buckets) const {
+  std::free(buckets);
+}
+
 void TranspositionTable::Resize(std::size_t megabytes) {
   megabytes = std::clamp<std::size_t>(megabytes, 1, 4096);
   std::size_t count = 1;
   while (count * 2 * sizeof(Bucket) <= megabytes * 1024 * 1024) count *= 2;
-  buckets_.assign(count, Bucket{});
-  buckets_.shrink_to_fit();
+  constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  const std::size_t bytes = count * sizeof(Bucket);
+  const std::size_t alignment = bytes >= kHugePage ? kHugePage : alignof(Bucket);
+  buckets_.reset();
+  void* memory = std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+  if (memory == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  if (alignment == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+  buckets_.reset(static_cast<Bucket*>(memory));
+  count_ = count;
   mask_ = count - 1;
+  for (std::size_t i = 0; i < count_; ++i) new (&buckets_[i]) Bucket{};
+  age_ = 0;
 }
 
 void TranspositionTable::Clear() {
-  std::fill(buckets_.begin(), buckets_.end(), Bucket{});
+  std::fill(buckets_.get(), buckets_.get() + count_, Bucket{});
   age_ = 0;
 }
 
@@ -64,7 +83,7 @@ void TranspositionTable::Store(std::uint64_t key, int score, int depth, Bound bo
 }
 
 int TranspositionTable::PerMille() const {
-  const std::size_t sample = std::min<std::size_t>(buckets_.size(), 250);
+  const std::size_t sample = std::min<std::size_t>(count_, 250);
   int used = 0;
   for (std::size_t i = 0; i < sample; ++i) {
     for (const TableEntry& entry : buckets_[i].entries) used += entry.bound != Bound::None && entry.age == age_;

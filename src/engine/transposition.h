@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace keth::engine {
 
@@ -25,6 +25,8 @@ class TranspositionTable {
  public:
   // `megabytes` is clamped to 1..4096.
   explicit TranspositionTable(std::size_t megabytes = 32);
+  TranspositionTable(const TranspositionTable&) = delete;
+  TranspositionTable& operator=(const TranspositionTable&) = delete;
 
   void Resize(std::size_t megabytes);
   void Clear();
@@ -33,9 +35,11 @@ class TranspositionTable {
 
   // The entry for `key`, or nothing.
   const TableEntry* Find(std::uint64_t key) const;
+  // Asks the processor to fetch the bucket of `key` ahead of a Find or Store.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&buckets_[key & mask_]); }
   void Store(std::uint64_t key, int score, int depth, Bound bound, int moveIndex);
 
-  std::size_t bytes() const { return buckets_.size() * sizeof(Bucket); }
+  std::size_t bytes() const { return count_ * sizeof(Bucket); }
   // How full the table is, in thousandths, from a sample of its buckets.
   int PerMille() const;
 
@@ -43,7 +47,14 @@ class TranspositionTable {
   struct Bucket {
     TableEntry entries[4];
   };
-  std::vector<Bucket> buckets_;
+  struct Free {
+    void operator()(Bucket* buckets) const;
+  };
+  // Aligned to 2 MB and, where the system allows, on huge pages: the searches reach all
+  // over the table, and with small pages the lookups of page addresses cost more than
+  // the entries.
+  std::unique_ptr<Bucket[], Free> buckets_;
+  std::size_t count_ = 0;
   std::uint64_t mask_ = 0;
   std::uint8_t age_ = 0;
 };

@@ -225,10 +225,32 @@ TEST(Evaluation, SeesBothSidesAlike) {
     const Position p = test::RandomBoard(random, 1 + i % 12);
     EXPECT_EQ(Evaluate(p, weights), Evaluate(bitboard::Mirrored(p), weights)) << bitboard::PositionText(p);
   }
-  EXPECT_EQ(Evaluate(bitboard::StartPosition(), weights), weights.sideToMove);
+  EXPECT_EQ(Evaluate(bitboard::StartPosition(), weights), weights.weights[2 * kSideToMove]);
   // A man ahead is about a man ahead.
   const Position up = MakeBoard(Side::Black, {1, 2, 3, 9}, {}, {30, 31, 32}, {});
   EXPECT_GT(Evaluate(up, weights), 50);
+  Position theirTurn = up;
+  theirTurn.toMove = Side::White;
+  EXPECT_LT(Evaluate(theirTurn, weights), -50);
+}
+
+TEST(Evaluation, IsTheWeightedSumOfItsFeatures) {
+  std::mt19937 random(10);
+  const EvalWeights weights;
+  for (int i = 0; i < 3000; ++i) {
+    const Position p = test::RandomBoard(random, 1 + i % 12);
+    const EvalFeatures features = Features(p);
+    int early = 0;
+    int late = 0;
+    for (const auto& [term, count] : features.counts) {
+      ASSERT_GE(term, 0);
+      ASSERT_LT(term, kTermCount);
+      early += weights.weights[2 * term] * count;
+      late += weights.weights[2 * term + 1] * count;
+    }
+    EXPECT_EQ(Evaluate(p, weights), (early * features.middle + late * (20 - features.middle)) / 20)
+        << bitboard::PositionText(p);
+  }
 }
 
 }  // namespace
