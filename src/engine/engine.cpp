@@ -57,7 +57,7 @@ void Engine::NewGame() {
 SearchResult Engine::Think(const bitboard::Position& position,
                            const std::vector<bitboard::Position>& history,
                            const SearchLimits& limits, std::stop_token stop, const InfoSink& info) {
-  if (!limits.TimeLimited() && !limits.infinite) table_.Clear();
+  table_.NewSearch(!limits.TimeLimited() && !limits.infinite);
   SearchSetup setup;
   setup.rules = options_.rules;
   setup.weights = options_.weights;

@@ -44,7 +44,7 @@ class Engine {
   void NewGame();
 
   // The move for `position`; `history` holds the game's earlier positions, oldest first.
-  // Under depth and node limits alone the table starts empty, so the same position,
+  // Under depth and node limits alone earlier searches are not consulted, so the same position,
   // history and limits always give the same move.
   SearchResult Think(const bitboard::Position& position,
                      const std::vector<bitboard::Position>& history, const SearchLimits& limits,

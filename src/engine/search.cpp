@@ -337,7 +337,6 @@ SearchResult Searcher::Run(const Position& root, const std::vector<Position>& hi
   if (handicap.maxDepth > 0) maxDepth = std::min(maxDepth, handicap.maxDepth);
   s.killers = {};
   s.history = {};
-  s.table.NextAge();
 
   s.keys.clear();
   std::size_t reversibleFrom = 0;

@@ -35,18 +35,26 @@ void TranspositionTable::Resize(std::size_t megabytes) {
   count_ = count;
   mask_ = count - 1;
   for (std::size_t i = 0; i < count_; ++i) new (&buckets_[i]) Bucket{};
-  age_ = 0;
+  generation_ = 0;
+  oldest_ = 0;
 }
 
 void TranspositionTable::Clear() {
   std::fill(buckets_.get(), buckets_.get() + count_, Bucket{});
-  age_ = 0;
+  generation_ = 0;
+  oldest_ = 0;
+}
+
+void TranspositionTable::NewSearch(bool fresh) {
+  if (generation_ == 0xFFFF) Clear();  // the numbers would start again below old entries
+  ++generation_;
+  if (fresh) oldest_ = generation_;
 }
 
 const TableEntry* TranspositionTable::Find(std::uint64_t key) const {
   const Bucket& bucket = buckets_[key & mask_];
   for (const TableEntry& entry : bucket.entries) {
-    if (entry.key == key && entry.bound != Bound::None) return &entry;
+    if (entry.key == key && Valid(entry)) return &entry;
   }
   return nullptr;
 }
@@ -55,19 +63,19 @@ void TranspositionTable::Store(std::uint64_t key, int score, int depth, Bound bo
   Bucket& bucket = buckets_[key & mask_];
   TableEntry* target = nullptr;
   for (TableEntry& entry : bucket.entries) {
-    if (entry.key == key && entry.bound != Bound::None) {
+    if (entry.key == key && Valid(entry)) {
       target = &entry;
       break;
     }
   }
   if (target != nullptr) {
-    const bool keepDeeper = target->age == age_ && target->depth > depth && bound != Bound::Exact;
+    const bool keepDeeper = target->generation == generation_ && target->depth > depth && bound != Bound::Exact;
     if (keepDeeper) return;
     if (moveIndex < 0) moveIndex = target->move - 1;
   } else {
     // The entry worth least: of an older search, then the shallowest.
     auto worth = [&](const TableEntry& e) {
-      return e.bound == Bound::None ? -1000 : e.depth - (e.age == age_ ? 0 : 256);
+      return !Valid(e) ? -1000 : e.depth - (e.generation == generation_ ? 0 : 256);
     };
     target = &bucket.entries[0];
     for (TableEntry& entry : bucket.entries) {
@@ -79,14 +87,14 @@ void TranspositionTable::Store(std::uint64_t key, int score, int depth, Bound bo
   target->depth = static_cast<std::uint8_t>(std::clamp(depth, 0, 255));
   target->bound = bound;
   target->move = static_cast<std::uint8_t>(moveIndex < 0 || moveIndex > 254 ? 0 : moveIndex + 1);
-  target->age = age_;
+  target->generation = generation_;
 }
 
 int TranspositionTable::PerMille() const {
   const std::size_t sample = std::min<std::size_t>(count_, 250);
   int used = 0;
   for (std::size_t i = 0; i < sample; ++i) {
-    for (const TableEntry& entry : buckets_[i].entries) used += entry.bound != Bound::None && entry.age == age_;
+    for (const TableEntry& entry : buckets_[i].entries) used += Valid(entry) && entry.generation == generation_;
   }
   return static_cast<int>(used * 1000 / (sample * 4));
 }

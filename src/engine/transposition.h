@@ -17,8 +17,8 @@ struct TableEntry {
   std::uint8_t depth = 0;
   Bound bound = Bound::None;
   std::uint8_t move = 0;  // 1 + the index of the best move in the generated list; 0 none
-  std::uint8_t age = 0;
-  std::uint8_t unused[2] = {0, 0};
+  std::uint8_t unused = 0;
+  std::uint16_t generation = 0;  // the search that stored it
 };
 
 class TranspositionTable {
@@ -30,8 +30,10 @@ class TranspositionTable {
 
   void Resize(std::size_t megabytes);
   void Clear();
-  // A new search: older entries are replaced first.
-  void NextAge() { ++age_; }
+  // A new search. Entries of earlier searches are replaced first; with `fresh` they are
+  // not found either, so the search runs exactly as on an empty table (without the cost
+  // of emptying it).
+  void NewSearch(bool fresh);
 
   // The entry for `key`, or nothing.
   const TableEntry* Find(std::uint64_t key) const;
@@ -55,8 +57,13 @@ class TranspositionTable {
   // the entries.
   std::unique_ptr<Bucket[], Free> buckets_;
   std::size_t count_ = 0;
+  bool Valid(const TableEntry& entry) const {
+    return entry.bound != Bound::None && entry.generation >= oldest_;
+  }
+
   std::uint64_t mask_ = 0;
-  std::uint8_t age_ = 0;
+  std::uint16_t generation_ = 0;  // the search under way
+  std::uint16_t oldest_ = 0;      // entries of searches before this one are not found
 };
 
 }  // namespace keth::engine

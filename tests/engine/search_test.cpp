@@ -255,3 +255,29 @@ TEST(Evaluation, IsTheWeightedSumOfItsFeatures) {
 
 }  // namespace
 }  // namespace keth::engine
+
+namespace keth::engine {
+namespace {
+
+TEST(TranspositionTable, AFreshSearchFindsNothingOfEarlierOnes) {
+  TranspositionTable table(1);
+  table.NewSearch(true);
+  table.Store(42, 100, 5, Bound::Exact, 3);
+  ASSERT_NE(table.Find(42), nullptr);
+  EXPECT_EQ(table.Find(42)->move, 4);
+  EXPECT_EQ(table.Find(43), nullptr);
+  table.NewSearch(false);
+  EXPECT_NE(table.Find(42), nullptr);  // a game's next move may use what was found
+  table.NewSearch(true);
+  EXPECT_EQ(table.Find(42), nullptr);  // a search under fixed limits starts from nothing
+  // Many searches later the numbering wraps; old entries still stay hidden.
+  table.Store(7, 1, 1, Bound::Lower, -1);
+  for (int i = 0; i < 70000; ++i) table.NewSearch(false);
+  table.NewSearch(true);
+  EXPECT_EQ(table.Find(7), nullptr);
+  EXPECT_GE(table.bytes(), 512u * 1024);
+  EXPECT_LE(table.bytes(), 1024u * 1024);
+}
+
+}  // namespace
+}  // namespace keth::engine
