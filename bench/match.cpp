@@ -31,17 +31,26 @@ using keth::bitboard::Rules;
 namespace engine = keth::engine;
 
 // "level6" (a strength at the match's time a move), "depth6", "nodes20000", "random".
-// Any of them but random may end in "@FILE": evaluation weights read from FILE.
+// Any of them but random may end in "@FILE": evaluation weights read from FILE; and in
+// "+nothreat" (no look past a threatened capture in the quiescence search) or "+nobook".
 struct PlayerSpec {
   enum class Kind { Level, Depth, Nodes, Random } kind = Kind::Level;
   long value = engine::kTopStrength;
   std::string name;
   std::optional<engine::EvalWeights> weights;
+  bool threats = true;
+  bool book = true;
 };
 
 std::optional<PlayerSpec> ReadSpec(std::string text) {
   PlayerSpec spec;
   spec.name = text;
+  for (const std::string flag : {"+nothreat", "+nobook"}) {
+    if (const std::size_t at = text.find(flag); at != std::string::npos) {
+      (flag == "+nothreat" ? spec.threats : spec.book) = false;
+      text.erase(at, flag.size());
+    }
+  }
   if (const std::size_t at = text.find('@'); at != std::string::npos) {
     std::string error;
     spec.weights = keth::bench::ReadWeights(text.substr(at + 1), error);
@@ -93,6 +102,8 @@ class Player {
     options.hashMegabytes = 16;
     options.strength = spec.kind == PlayerSpec::Kind::Level ? static_cast<int>(spec.value) : engine::kTopStrength;
     if (spec.weights) options.weights = *spec.weights;
+    options.quiescenceThreats = spec.threats;
+    options.useBook = spec.book;
     engine_ = std::make_unique<engine::Engine>(options);
     engine_->SetTables(settings.rules, settings.tables);
   }

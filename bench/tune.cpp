@@ -157,12 +157,15 @@ int Fit(int argc, char** argv) {
   std::string out = "tuned-weights.txt";
   int epochs = 400;
   double rate = 0.5;
-  for (int i = 3; i + 1 < argc; i += 2) {
+  double pull = 0;  // weight of a pull back toward the starting weights, per centi-man squared
+  for (int i = 3; i + 1 < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg.rfind("--", 0) != 0) continue;
     if (arg == "--weights") weightsPath = argv[i + 1];
     if (arg == "--out") out = argv[i + 1];
     if (arg == "--epochs") epochs = std::atoi(argv[i + 1]);
     if (arg == "--rate") rate = std::atof(argv[i + 1]);
+    if (arg == "--pull") pull = std::atof(argv[i + 1]);
   }
   engine::EvalWeights start;
   if (!weightsPath.empty()) {
@@ -175,7 +178,8 @@ int Fit(int argc, char** argv) {
     start = *read;
   }
   std::vector<Row> rows;
-  std::ifstream in(argv[2]);
+  for (int f = 2; f < argc && std::string(argv[f]).rfind("--", 0) != 0; ++f) {
+  std::ifstream in(argv[f]);
   for (std::string text; in >> text;) {
     double blackScore = 0;
     in >> blackScore;
@@ -183,6 +187,7 @@ int Fit(int argc, char** argv) {
     if (!p) continue;
     const engine::EvalFeatures f = engine::Features(*p);
     rows.push_back({f.counts, f.middle, p->toMove == keth::bitboard::Side::Black ? blackScore : 1 - blackScore});
+  }
   }
   std::fprintf(stderr, "%zu positions\n", rows.size());
   std::vector<double> w(start.weights.begin(), start.weights.end());
@@ -210,7 +215,7 @@ int Fit(int argc, char** argv) {
       }
     }
     for (std::size_t i = 0; i < w.size(); ++i) {
-      const double gi = grad[i] / static_cast<double>(rows.size());
+      const double gi = grad[i] / static_cast<double>(rows.size()) + 2 * pull * (w[i] - start.weights[i]);
       m[i] = 0.9 * m[i] + 0.1 * gi;
       v[i] = 0.999 * v[i] + 0.001 * gi * gi;
       const double mh = m[i] / (1 - std::pow(0.9, epoch));
@@ -233,6 +238,6 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "fit") return Fit(argc, argv);
   std::fprintf(stderr,
                "Usage: bench_tune play [--games N] [--nodes N] [--threads N] [--rules R] [--weights FILE] [--out FILE]\n"
-               "       bench_tune fit DATA [--weights FILE] [--epochs N] [--rate R] [--out FILE]\n");
+               "       bench_tune fit DATA... [--weights FILE] [--epochs N] [--rate R] [--pull P] [--out FILE]\n");
   return 2;
 }

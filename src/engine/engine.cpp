@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/opening_book.h"
+
 namespace keth::engine {
 
 Handicap HandicapOf(int strength) {
@@ -57,12 +59,24 @@ void Engine::NewGame() {
 SearchResult Engine::Think(const bitboard::Position& position,
                            const std::vector<bitboard::Position>& history,
                            const SearchLimits& limits, std::stop_token stop, const InfoSink& info) {
+  if (options_.useBook && options_.strength >= kTopStrength - 1 && limits.TimeLimited() && !limits.infinite) {
+    if (const std::optional<bitboard::Move> move = BookMove(position, options_.rules)) {
+      SearchResult result;
+      result.hasMove = true;
+      result.best = *move;
+      result.fromBook = true;
+      result.pv = {*move};
+      if (info) info({0, 0, 0, 0, 0, result.pv});
+      return result;
+    }
+  }
   table_.NewSearch(!limits.TimeLimited() && !limits.infinite);
   SearchSetup setup;
   setup.rules = options_.rules;
   setup.weights = options_.weights;
   setup.handicap = HandicapOf(options_.strength);
   setup.tables = Tables();
+  setup.quiescenceThreats = options_.quiescenceThreats;
   Searcher searcher(table_, setup);
   return searcher.Run(position, history, limits, std::move(stop), info);
 }

@@ -25,6 +25,8 @@ struct EngineOptions {
   std::size_t hashMegabytes = 64;
   int strength = kTopStrength;
   EvalWeights weights;
+  bool useBook = true;  // play the opening book's moves in searches against a clock
+  bool quiescenceThreats = true;  // see SearchSetup
 };
 
 class Engine {
@@ -36,6 +38,7 @@ class Engine {
   void SetHashSize(std::size_t megabytes);
   void SetStrength(int strength);  // clamped to kWeakestStrength..kTopStrength
   void SetWeights(const EvalWeights& weights);
+  void SetBook(bool use) { options_.useBook = use; }
   // Tables for one rule set; those of the rules in force are used. Null forgets them.
   void SetTables(bitboard::Rules rules, std::shared_ptr<const EndgameTables> tables);
   const EndgameTables* Tables() const;
@@ -44,6 +47,8 @@ class Engine {
   void NewGame();
 
   // The move for `position`; `history` holds the game's earlier positions, oldest first.
+  // Against a clock (move time or the game's time) the best strengths play the opening
+  // book's move at once where it has one.
   // Under depth and node limits alone earlier searches are not consulted, so the same position,
   // history and limits always give the same move.
   SearchResult Think(const bitboard::Position& position,

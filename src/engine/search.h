@@ -54,6 +54,7 @@ struct SearchResult {
   std::uint64_t nodes = 0;
   double seconds = 0;
   bool fromTables = false;  // the move was chosen by the endgame tables alone
+  bool fromBook = false;    // the move is the opening book's
   std::vector<bitboard::Move> pv;
 };
 

@@ -94,6 +94,7 @@ void HubSession::Hello() {
   Send("param name=hash value=" + std::to_string(o.hashMegabytes) + " type=int min=1 max=" +
        std::to_string(kMostHashMegabytes));
   Send(std::string("param name=tables value=") + (useTables_ ? "true" : "false") + " type=bool");
+  Send(std::string("param name=book value=") + (o.useBook ? "true" : "false") + " type=bool");
   Send("wait");
 }
 
@@ -117,6 +118,9 @@ void HubSession::SetParam(const HubLine& line) {
   } else if (*name == "tables") {
     if (*value != "true" && *value != "false") return Error("tables is true or false, not " + *value);
     useTables_ = *value == "true";
+  } else if (*name == "book") {
+    if (*value != "true" && *value != "false") return Error("book is true or false, not " + *value);
+    engine_.SetBook(*value == "true");
   }
 }
 
