@@ -157,37 +157,35 @@ struct Counter {
   void Add(int term, int count) { counts[term] += count; }
 };
 
-// The starting weights the tuner began from: a man worth 100 and a king 140 early and
-// 150 late, with small bonuses for the centre, advancing late and the back rank early.
-void StartingWeights(EvalWeights& w) {
-  for (int s = 0; s < 32; ++s) {
-    const int row = s / 4;
-    const Place place = PlaceOf(s);
-    const bool centre = s == 13 || s == 14 || s == 17 || s == 18;
-    const bool edge = place.x == 1 || place.x == 8;
-    w.Early(kManOnSquare + s) = 100 + row + (centre ? 8 : 0) + (edge ? -3 : 0) + (row == 0 ? 10 : 0);
-    w.Late(kManOnSquare + s) = 100 + 6 * row + (edge ? -3 : 0);
-    const bool rim = edge || row == 0 || row == 7;
-    w.Early(kKingOnSquare + s) = 140 + (centre ? 12 : 0) + (rim ? -8 : 0);
-    w.Late(kKingOnSquare + s) = 150 + (centre ? 12 : 0) + (rim ? -8 : 0);
-  }
-  for (int d = 0; d < 7; ++d) w.Early(kRunaway + d) = w.Late(kRunaway + d) = 165 - 15 * d;
-  w.Early(kMobility) = w.Late(kMobility) = 3;
-  w.Early(kTrade) = w.Late(kTrade) = 3;
-  w.Early(kBridge) = 20;
-  w.Late(kBridge) = 0;
-  w.Early(kTrappedKing) = w.Late(kTrappedKing) = -25;
-  w.Early(kDogHole) = w.Late(kDogHole) = -10;
-  w.Early(kChase) = w.Late(kChase) = 4;
-  w.Early(kBackedMan) = w.Late(kBackedMan) = 2;
-  w.Early(kSideToMove) = w.Late(kSideToMove) = 4;
-}
+// The fitted weights, early then late for each term in order (bench/tune.cpp fitted them
+// to the results of 30 000 games of the engine against itself, from a man worth 100 and a
+// king 140 with small bonuses for the centre and the back rank).
+constexpr std::array<int, 2 * kTermCount> kFittedWeights = {
+    202, 151, 202, 183, 139, 183, 72, 150,  // man-on-1, man-on-2, man-on-3, man-on-4
+    175, 181, 191, 148, 176, 161, 86, 188,  // man-on-5, man-on-6, man-on-7, man-on-8
+    114, 151, 175, 143, 41, 195, 57, 207,  // man-on-9, man-on-10, man-on-11, man-on-12
+    76, 204, 110, 158, 122, 160, 27, 208,  // man-on-13, man-on-14, man-on-15, man-on-16
+    96, 181, 59, 179, 27, 193, 64, 203,  // man-on-17, man-on-18, man-on-19, man-on-20
+    174, 146, 94, 175, -70, 244, -41, 201,  // man-on-21, man-on-22, man-on-23, man-on-24
+    121, 179, 133, 193, 82, 202, 95, 166,  // man-on-25, man-on-26, man-on-27, man-on-28
+    104, 139, 107, 142, 107, 142, 107, 142,  // man-on-29, man-on-30, man-on-31, man-on-32
+    179, 134, 292, 147, 170, 57, 239, 109,  // king-on-1, king-on-2, king-on-3, king-on-4
+    178, 116, 10, 184, 248, 113, 191, 104,  // king-on-5, king-on-6, king-on-7, king-on-8
+    1, 176, 184, 133, 167, 165, 34, 104,  // king-on-9, king-on-10, king-on-11, king-on-12
+    261, 106, 206, 161, 227, 147, 180, 121,  // king-on-13, king-on-14, king-on-15, king-on-16
+    187, 113, 307, 132, 46, 154, 147, 106,  // king-on-17, king-on-18, king-on-19, king-on-20
+    265, 91, 178, 100, 176, 124, 82, 150,  // king-on-21, king-on-22, king-on-23, king-on-24
+    253, 92, 135, 137, 87, 152, 13, 137,  // king-on-25, king-on-26, king-on-27, king-on-28
+    182, 103, 232, 125, 174, 147, 84, 130,  // king-on-29, king-on-30, king-on-31, king-on-32
+    14, 10, 42, 2, 113, 26, 83, 18,  // mobility, trade, runaway-1-to-go, runaway-2-to-go
+    -13, 1, -37, -7, -85, -12, -87, -10,  // runaway-3-to-go, runaway-4-to-go, runaway-5-to-go, runaway-6-to-go
+    153, 68, 2, 64, -32, -12, -28, -44,  // runaway-7-to-go, bridge, trapped-king, dog-hole
+    -1, -9, 0, 22, -1, 1,  // chase, backed-man, side-to-move
+};
 
 }  // namespace
 
-EvalWeights::EvalWeights() : weights{} {
-  StartingWeights(*this);
-}
+EvalWeights::EvalWeights() : weights(kFittedWeights) {}
 
 int Evaluate(const Position& p, const EvalWeights& weights) {
   Scorer scorer{weights.weights.data()};

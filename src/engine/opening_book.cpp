@@ -40,8 +40,10 @@ std::optional<bitboard::Move> BookMove(const bitboard::Position& position, bitbo
   return ReadMove(position, rules, found->second).move;
 }
 
-std::size_t BookSize() {
-  return Book().size();
+std::vector<std::string> BookPositions() {
+  std::vector<std::string> positions;
+  for (const auto& [position, move] : Book()) positions.push_back(position);
+  return positions;
 }
 
 }  // namespace keth::engine

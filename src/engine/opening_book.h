@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "bitboard/moves.h"
 
@@ -12,7 +14,7 @@ namespace keth::engine {
 // The book's move for the position, if it has one and it is legal there.
 std::optional<bitboard::Move> BookMove(const bitboard::Position& position, bitboard::Rules rules);
 
-// How many positions the book holds.
-std::size_t BookSize();
+// The positions the book holds, as text.
+std::vector<std::string> BookPositions();
 
 }  // namespace keth::engine
