@@ -158,6 +158,7 @@ int Fit(int argc, char** argv) {
   int epochs = 400;
   double rate = 0.5;
   double pull = 0;  // weight of a pull back toward the starting weights, per centi-man squared
+  double patternPull = 0;  // the same for the pattern terms
   for (int i = 3; i + 1 < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--", 0) != 0) continue;
@@ -166,6 +167,7 @@ int Fit(int argc, char** argv) {
     if (arg == "--epochs") epochs = std::atoi(argv[i + 1]);
     if (arg == "--rate") rate = std::atof(argv[i + 1]);
     if (arg == "--pull") pull = std::atof(argv[i + 1]);
+    if (arg == "--pattern-pull") patternPull = std::atof(argv[i + 1]);
   }
   engine::EvalWeights start;
   if (!weightsPath.empty()) {
@@ -177,19 +179,24 @@ int Fit(int argc, char** argv) {
     }
     start = *read;
   }
+  auto load = [](const std::string& path, std::vector<Row>& into) {
+    std::ifstream in(path);
+    for (std::string text; in >> text;) {
+      double blackScore = 0;
+      in >> blackScore;
+      const auto p = keth::bitboard::ReadPositionText(text);
+      if (!p) continue;
+      const engine::EvalFeatures f = engine::Features(*p);
+      into.push_back({f.counts, f.middle, p->toMove == keth::bitboard::Side::Black ? blackScore : 1 - blackScore});
+    }
+  };
   std::vector<Row> rows;
-  for (int f = 2; f < argc && std::string(argv[f]).rfind("--", 0) != 0; ++f) {
-  std::ifstream in(argv[f]);
-  for (std::string text; in >> text;) {
-    double blackScore = 0;
-    in >> blackScore;
-    const auto p = keth::bitboard::ReadPositionText(text);
-    if (!p) continue;
-    const engine::EvalFeatures f = engine::Features(*p);
-    rows.push_back({f.counts, f.middle, p->toMove == keth::bitboard::Side::Black ? blackScore : 1 - blackScore});
+  for (int f = 2; f < argc && std::string(argv[f]).rfind("--", 0) != 0; ++f) load(argv[f], rows);
+  std::vector<Row> check;  // positions kept apart to see whether the fit generalises
+  for (int i = 3; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--validate") load(argv[i + 1], check);
   }
-  }
-  std::fprintf(stderr, "%zu positions\n", rows.size());
+  std::fprintf(stderr, "%zu positions, %zu to validate\n", rows.size(), check.size());
   std::vector<double> w(start.weights.begin(), start.weights.end());
   // The scale of the logistic curve that fits the starting weights best.
   double k = 1;
@@ -201,7 +208,7 @@ int Fit(int argc, char** argv) {
       k = c;
     }
   }
-  std::fprintf(stderr, "k %.2f, loss %.6f\n", k, best);
+  std::fprintf(stderr, "k %.2f, loss %.6f, validation %.6f\n", k, best, check.empty() ? 0.0 : Loss(check, w, k));
   // Adam on the full set.
   std::vector<double> m(w.size(), 0), v(w.size(), 0), grad(w.size());
   for (int epoch = 1; epoch <= epochs; ++epoch) {
@@ -215,14 +222,18 @@ int Fit(int argc, char** argv) {
       }
     }
     for (std::size_t i = 0; i < w.size(); ++i) {
-      const double gi = grad[i] / static_cast<double>(rows.size()) + 2 * pull * (w[i] - start.weights[i]);
+      const double pullHere = i >= 2 * static_cast<std::size_t>(engine::kPattern) ? patternPull : pull;
+      const double gi = grad[i] / static_cast<double>(rows.size()) + 2 * pullHere * (w[i] - start.weights[i]);
       m[i] = 0.9 * m[i] + 0.1 * gi;
       v[i] = 0.999 * v[i] + 0.001 * gi * gi;
       const double mh = m[i] / (1 - std::pow(0.9, epoch));
       const double vh = v[i] / (1 - std::pow(0.999, epoch));
       w[i] -= rate * mh / (std::sqrt(vh) + 1e-9);
     }
-    if (epoch % 50 == 0) std::fprintf(stderr, "epoch %d loss %.6f\n", epoch, Loss(rows, w, k));
+    if (epoch % 50 == 0) {
+      std::fprintf(stderr, "epoch %d loss %.6f, validation %.6f\n", epoch, Loss(rows, w, k),
+                   check.empty() ? 0.0 : Loss(check, w, k));
+    }
   }
   engine::EvalWeights fitted;
   for (std::size_t i = 0; i < w.size(); ++i) fitted.weights[i] = static_cast<int>(std::lround(w[i]));

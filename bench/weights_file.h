@@ -1,5 +1,5 @@
 // Evaluation weights as a text file for the tuner and the match runner: one line per term,
-// "name early late"; terms not in the file keep the engine's own weights.
+// "name early late"; terms not in the file weigh nothing.
 #pragma once
 
 #include <fstream>
@@ -17,36 +17,22 @@ inline std::optional<engine::EvalWeights> ReadWeights(const std::string& path, s
     error = "cannot read " + path;
     return std::nullopt;
   }
-  engine::EvalWeights weights;
-  int number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string name;
-    int early = 0;
-    int late = 0;
-    if (!(words >> name >> early >> late)) {
-      error = path + ":" + std::to_string(number) + ": not \"name early late\"";
-      return std::nullopt;
-    }
-    int term = 0;
-    while (term < engine::kTermCount && engine::TermName(term) != name) ++term;
-    if (term == engine::kTermCount) {
-      error = path + ":" + std::to_string(number) + ": no term " + name;
-      return std::nullopt;
-    }
-    weights.Early(term) = early;
-    weights.Late(term) = late;
-  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string why;
+  std::optional<engine::EvalWeights> weights = engine::ReadWeightsText(text.str(), why);
+  if (!weights) error = path + ": " + why;
   return weights;
 }
 
+// The weights as that text, leaving out patterns that weigh nothing.
 inline std::string WeightsText(const engine::EvalWeights& weights) {
   std::string text;
   for (int term = 0; term < engine::kTermCount; ++term) {
-    text += engine::TermName(term) + " " + std::to_string(weights.weights[2 * term]) + " " +
-            std::to_string(weights.weights[2 * term + 1]) + "\n";
+    const int early = weights.weights[2 * term];
+    const int late = weights.weights[2 * term + 1];
+    if (term >= engine::kPattern && early == 0 && late == 0) continue;
+    text += engine::TermName(term) + " " + std::to_string(early) + " " + std::to_string(late) + "\n";
   }
   return text;
 }

@@ -1,9 +1,9 @@
-# Writes a text file into a C++ header as one string constant, kOpeningBookText.
-# Run as: cmake -DINPUT=<text file> -DOUTPUT=<header> -P EmbedText.cmake
+# Writes a text file into a C++ header as one string constant named NAME.
+# Run as: cmake -DINPUT=<text file> -DOUTPUT=<header> -DNAME=<constant> -P EmbedText.cmake
 file(READ ${INPUT} text)
 string(LENGTH "${text}" length)
-set(out "// Made by the build from ${INPUT}; do not edit.\n#pragma once\n\ninline constexpr const char kOpeningBookText[] =\n")
-# Raw string pieces keep the text as it is; the delimiter never occurs in the book.
+set(out "// Made by the build from ${INPUT}; do not edit.\n#pragma once\n\ninline constexpr const char ${NAME}[] =\n")
+# Raw string pieces keep the text as it is; the delimiter never occurs in these texts.
 set(chunk 4000)
 set(at 0)
 while(at LESS length)

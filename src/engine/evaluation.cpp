@@ -3,7 +3,10 @@
 #include "engine/evaluation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
+
+#include "evaluation_weights_text.h"
 
 namespace keth::engine {
 
@@ -59,6 +62,26 @@ constexpr Tables MakeTables() {
 }
 constexpr Tables kTables = MakeTables();
 
+// A set of up to 8 squares as a number in base 3, square i giving digit i.
+constexpr std::array<int, 256> MakeTernary() {
+  std::array<int, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int value = 0;
+    for (int i = 7; i >= 0; --i) value = value * 3 + ((bits >> i) & 1);
+    table[bits] = value;
+  }
+  return table;
+}
+constexpr std::array<int, 256> kTernary = MakeTernary();
+
+// The 8 squares of rows k and k + 1 (squares 4k .. 4k + 7) of a set, as 8 bits. For odd k
+// the blank bit of the layout lies between the two rows.
+int RowPair(Bits bits, int k) {
+  const Bits window = bits >> bitboard::BitOfSquare(4 * k);
+  if (k % 2 == 0) return static_cast<int>(window & 0xFF);
+  return static_cast<int>((window & 0xF) | ((window >> 5 & 0xF) << 4));
+}
+
 template <Side S>
 constexpr Bits Ahead(Bits bits, int shift) {
   return S == Side::Black ? bits << shift : bits >> shift;
@@ -105,6 +128,13 @@ void SideTerms(const Position& p, Bits empty, Sink& sink) {
   // Men with no empty square diagonally behind them cannot be jumped from in front.
   const Bits backed = men & ~Ahead<S>(empty, 4) & ~Ahead<S>(empty, 5);
   sink.Add(kBackedMan, sign * bitboard::Count(backed));
+  // The patterns of pieces on neighbouring rows, from this side's own end.
+  const Bits ownSide = S == Side::Black ? all : bitboard::Mirrored(all);
+  const Bits otherSide = S == Side::Black ? other : bitboard::Mirrored(other);
+  for (int k = 0; k < kPatternRegions; ++k) {
+    const int pattern = kTernary[RowPair(ownSide, k)] + 2 * kTernary[RowPair(otherSide, k)];
+    sink.Add(kPattern + k * kPatternsPerRegion + pattern, sign);
+  }
 }
 
 // With the other side down to kings and this side ahead, how close this side's kings are.
@@ -157,35 +187,19 @@ struct Counter {
   void Add(int term, int count) { counts[term] += count; }
 };
 
-// The fitted weights, early then late for each term in order (bench/tune.cpp fitted them
-// to the results of 30 000 games of the engine against itself, from a man worth 100 and a
-// king 140 with small bonuses for the centre and the back rank).
-constexpr std::array<int, 2 * kTermCount> kFittedWeights = {
-    202, 151, 202, 183, 139, 183, 72, 150,  // man-on-1, man-on-2, man-on-3, man-on-4
-    175, 181, 191, 148, 176, 161, 86, 188,  // man-on-5, man-on-6, man-on-7, man-on-8
-    114, 151, 175, 143, 41, 195, 57, 207,  // man-on-9, man-on-10, man-on-11, man-on-12
-    76, 204, 110, 158, 122, 160, 27, 208,  // man-on-13, man-on-14, man-on-15, man-on-16
-    96, 181, 59, 179, 27, 193, 64, 203,  // man-on-17, man-on-18, man-on-19, man-on-20
-    174, 146, 94, 175, -70, 244, -41, 201,  // man-on-21, man-on-22, man-on-23, man-on-24
-    121, 179, 133, 193, 82, 202, 95, 166,  // man-on-25, man-on-26, man-on-27, man-on-28
-    104, 139, 107, 142, 107, 142, 107, 142,  // man-on-29, man-on-30, man-on-31, man-on-32
-    179, 134, 292, 147, 170, 57, 239, 109,  // king-on-1, king-on-2, king-on-3, king-on-4
-    178, 116, 10, 184, 248, 113, 191, 104,  // king-on-5, king-on-6, king-on-7, king-on-8
-    1, 176, 184, 133, 167, 165, 34, 104,  // king-on-9, king-on-10, king-on-11, king-on-12
-    261, 106, 206, 161, 227, 147, 180, 121,  // king-on-13, king-on-14, king-on-15, king-on-16
-    187, 113, 307, 132, 46, 154, 147, 106,  // king-on-17, king-on-18, king-on-19, king-on-20
-    265, 91, 178, 100, 176, 124, 82, 150,  // king-on-21, king-on-22, king-on-23, king-on-24
-    253, 92, 135, 137, 87, 152, 13, 137,  // king-on-25, king-on-26, king-on-27, king-on-28
-    182, 103, 232, 125, 174, 147, 84, 130,  // king-on-29, king-on-30, king-on-31, king-on-32
-    14, 10, 42, 2, 113, 26, 83, 18,  // mobility, trade, runaway-1-to-go, runaway-2-to-go
-    -13, 1, -37, -7, -85, -12, -87, -10,  // runaway-3-to-go, runaway-4-to-go, runaway-5-to-go, runaway-6-to-go
-    153, 68, 2, 64, -32, -12, -28, -44,  // runaway-7-to-go, bridge, trapped-king, dog-hole
-    -1, -9, 0, 22, -1, 1,  // chase, backed-man, side-to-move
-};
+// The fitted weights, read once from the text the build put into the program.
+const std::vector<int>& FittedWeights() {
+  static const std::vector<int> fitted = [] {
+    std::string error;
+    std::optional<EvalWeights> read = ReadWeightsText(kEvaluationWeightsText, error);
+    return read ? read->weights : std::vector<int>(2 * kTermCount, 0);
+  }();
+  return fitted;
+}
 
 }  // namespace
 
-EvalWeights::EvalWeights() : weights(kFittedWeights) {}
+EvalWeights::EvalWeights() : weights(FittedWeights()) {}
 
 int Evaluate(const Position& p, const EvalWeights& weights) {
   Scorer scorer{weights.weights.data()};
@@ -213,6 +227,10 @@ EvalFeatures Features(const Position& p) {
 }
 
 std::string TermName(int term) {
+  if (term >= kPattern && term < kTermCount) {
+    return "pattern-" + std::to_string((term - kPattern) / kPatternsPerRegion + 1) + "-" +
+           std::to_string((term - kPattern) % kPatternsPerRegion);
+  }
   if (term >= kManOnSquare && term < kManOnSquare + 32) return "man-on-" + std::to_string(term - kManOnSquare + 1);
   if (term >= kKingOnSquare && term < kKingOnSquare + 32) return "king-on-" + std::to_string(term - kKingOnSquare + 1);
   if (term >= kRunaway && term < kRunaway + 7) return "runaway-" + std::to_string(term - kRunaway + 1) + "-to-go";
@@ -228,6 +246,58 @@ std::string TermName(int term) {
     default: break;
   }
   return "term-" + std::to_string(term);
+}
+
+}  // namespace keth::engine
+
+namespace keth::engine {
+
+int TermOfName(const std::string& name) {
+  if (name.rfind("pattern-", 0) == 0) {
+    int region = 0;
+    int index = 0;
+    const char* at = name.data() + 8;
+    const char* end = name.data() + name.size();
+    auto [afterRegion, e1] = std::from_chars(at, end, region);
+    if (e1 != std::errc() || afterRegion == end || *afterRegion != '-') return -1;
+    auto [afterIndex, e2] = std::from_chars(afterRegion + 1, end, index);
+    if (e2 != std::errc() || afterIndex != end) return -1;
+    if (region < 1 || region > kPatternRegions || index < 0 || index >= kPatternsPerRegion) return -1;
+    return kPattern + (region - 1) * kPatternsPerRegion + index;
+  }
+  for (int term = 0; term < kPattern; ++term) {
+    if (TermName(term) == name) return term;
+  }
+  return -1;
+}
+
+std::optional<EvalWeights> ReadWeightsText(std::string_view text, std::string& error) {
+  EvalWeights weights(std::vector<int>(2 * kTermCount, 0));
+  int number = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+    int early = 0;
+    int late = 0;
+    const int term = first == std::string_view::npos ? -1 : TermOfName(std::string(line.substr(0, first)));
+    const bool numbers =
+        second != std::string_view::npos &&
+        std::from_chars(line.data() + first + 1, line.data() + second, early).ec == std::errc() &&
+        std::from_chars(line.data() + second + 1, line.data() + line.size(), late).ec == std::errc();
+    if (term < 0 || !numbers) {
+      error = "line " + std::to_string(number) + " is not \"name early late\"";
+      return std::nullopt;
+    }
+    weights.Early(term) = early;
+    weights.Late(term) = late;
+  }
+  return weights;
 }
 
 }  // namespace keth::engine

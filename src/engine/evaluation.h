@@ -2,12 +2,15 @@
 // (early in the game, late in the game) blended by the number of pieces left: a man and a
 // king on each square, mobility, trading down when ahead, runaway men, the back-rank
 // bridge, trapped kings, men held in a corner hole, men backed from behind, kings closing
-// in on a side that has only kings left, and the side to move. The weights were fitted to
-// the results of the engine's own games (bench/tune.cpp).
+// in on a side that has only kings left, the side to move, and the pattern of pieces on
+// each pair of neighbouring rows. The weights were fitted to the results of the engine's
+// own games (bench/tune.cpp) and are built into the program.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,12 +31,18 @@ enum EvalTerm : int {
   kChase = 76,            // the other side has only kings: closeness of the kings to them
   kBackedMan = 77,        // a man that cannot be jumped from in front
   kSideToMove = 78,
-  kTermCount = 79
+  // 7 * 6561 terms: the pieces on two neighbouring rows, seen from a side's own end (rows
+  // 1-2, 2-3, ... 7-8), each of the 8 squares empty, own or the other side's.
+  kPattern = 79,
+  kTermCount = kPattern + 7 * 6561
 };
+constexpr int kPatternRegions = 7;
+constexpr int kPatternsPerRegion = 6561;
 
 struct EvalWeights {
-  std::array<int, 2 * kTermCount> weights;
-  EvalWeights();  // the fitted weights
+  std::vector<int> weights;  // 2 * kTermCount
+  EvalWeights();             // the fitted weights
+  explicit EvalWeights(std::vector<int> values) : weights(std::move(values)) {}
   int& Early(int term) { return weights[2 * term]; }
   int& Late(int term) { return weights[2 * term + 1]; }
 };
@@ -51,7 +60,13 @@ struct EvalFeatures {
 };
 EvalFeatures Features(const bitboard::Position& position);
 
-// A readable name of each term: "man-on-14", "mobility".
+// A readable name of each term: "man-on-14", "mobility", "pattern-3-1234"; and back, -1
+// for a name that is none.
 std::string TermName(int term);
+int TermOfName(const std::string& name);
+
+// Reads weights written as lines "name early late" (terms not named are 0); nothing, with
+// `error` saying where, when a line is not one.
+std::optional<EvalWeights> ReadWeightsText(std::string_view text, std::string& error);
 
 }  // namespace keth::engine
