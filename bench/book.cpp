@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < level.size(); ++i) {
       if (chosen[i].empty()) continue;
       book[keth::bitboard::PositionText(level[i])] = chosen[i];
-      const Position after = keth::bitboard::Played(level[i], *engine::ReadMove(level[i], Rules::Keth, chosen[i]).move);
+      const Position after = keth::bitboard::Played(
+          level[i], *engine::ReadMove(level[i], Rules::Keth, chosen[i]).move);
       keth::bitboard::GenerateMoves(after, Rules::Keth, moves);
       for (const auto& reply : moves) {
         const Position p = keth::bitboard::Played(after, reply);
@@ -91,8 +92,10 @@ int main(int argc, char** argv) {
     level = std::move(nextLevel);
   }
   std::ofstream file(out);
-  file << "# The opening book: a position (side to move, then squares 1-32) and the move chosen for\n"
-          "# it by a long search. Made by bench_book (bench/book.cpp); the figures are in bench/book.md.\n";
+  file << "# The opening book: a position (side to move, then squares 1-32) and the move chosen "
+          "for\n"
+          "# it by a long search. Made by bench_book (bench/book.cpp); the figures are in "
+          "bench/book.md.\n";
   for (const auto& [position, move] : book) file << position << " " << move << "\n";
   std::fprintf(stderr, "%zu positions in %s\n", book.size(), out.c_str());
   return 0;

@@ -100,7 +100,8 @@ class Player {
     engine::EngineOptions options;
     options.rules = settings.rules;
     options.hashMegabytes = 16;
-    options.strength = spec.kind == PlayerSpec::Kind::Level ? static_cast<int>(spec.value) : engine::kTopStrength;
+    options.strength =
+        spec.kind == PlayerSpec::Kind::Level ? static_cast<int>(spec.value) : engine::kTopStrength;
     if (spec.weights) options.weights = *spec.weights;
     options.quiescenceThreats = spec.threats;
     options.useBook = spec.book;
@@ -117,7 +118,8 @@ class Player {
     engine::SearchLimits limits;
     if (spec_.kind == PlayerSpec::Kind::Level) limits.moveTime = settings_.moveTime;
     if (spec_.kind == PlayerSpec::Kind::Depth) limits.depth = static_cast<int>(spec_.value);
-    if (spec_.kind == PlayerSpec::Kind::Nodes) limits.nodes = static_cast<std::uint64_t>(spec_.value);
+    if (spec_.kind == PlayerSpec::Kind::Nodes)
+      limits.nodes = static_cast<std::uint64_t>(spec_.value);
     return engine_->Think(position, history, limits).best;
   }
 
@@ -140,7 +142,8 @@ std::vector<std::vector<Position>> Openings(Rules rules) {
   for (const Move& a : first) {
     const Position afterA = keth::bitboard::Played(start, a);
     keth::bitboard::GenerateMoves(afterA, rules, second);
-    for (const Move& b : second) openings.push_back({start, afterA, keth::bitboard::Played(afterA, b)});
+    for (const Move& b : second)
+      openings.push_back({start, afterA, keth::bitboard::Played(afterA, b)});
   }
   return openings;
 }
@@ -168,7 +171,8 @@ GameResult Play(Player& black, Player& white, std::vector<Position> game, Rules 
     const Position& now = game.back();
     MoveList moves;
     keth::bitboard::GenerateMoves(now, rules, moves);
-    if (moves.empty()) return {now.toMove == keth::bitboard::Side::Black ? -1 : 1, static_cast<int>(game.size())};
+    if (moves.empty())
+      return {now.toMove == keth::bitboard::Side::Black ? -1 : 1, static_cast<int>(game.size())};
     std::vector<Position> history(game.begin(), game.end() - 1);
     Player& mover = now.toMove == keth::bitboard::Side::Black ? black : white;
     const Position next = keth::bitboard::Played(now, mover.Choose(now, history));
@@ -190,7 +194,8 @@ struct MatchResult {
 
 MatchResult RunMatch(const PlayerSpec& a, const PlayerSpec& b, const Settings& settings) {
   std::vector<std::vector<Position>> openings = Openings(settings.rules);
-  if (settings.openings > 0 && settings.openings < static_cast<int>(openings.size())) openings.resize(settings.openings);
+  if (settings.openings > 0 && settings.openings < static_cast<int>(openings.size()))
+    openings.resize(settings.openings);
   const int games = static_cast<int>(openings.size()) * 2;
   std::atomic<int> next = 0;
   std::mutex lock;
@@ -226,8 +231,8 @@ std::string EloText(const MatchResult& r) {
   if (score <= 0 || score >= 1) return score >= 1 ? "+inf" : "-inf";
   const double elo = -400 * std::log10(1 / score - 1);
   const double w = r.wins / n, d = r.draws / n, l = r.losses / n;
-  const double deviation = std::sqrt((w * std::pow(1 - score, 2) + d * std::pow(0.5 - score, 2) +
-                                      l * std::pow(0 - score, 2)) / n);
+  const double deviation = std::sqrt(
+      (w * std::pow(1 - score, 2) + d * std::pow(0.5 - score, 2) + l * std::pow(0 - score, 2)) / n);
   const double high = std::min(0.999, score + 1.96 * deviation);
   const double low = std::max(0.001, score - 1.96 * deviation);
   const double margin = (-400 * std::log10(1 / high - 1) - -400 * std::log10(1 / low - 1)) / 2;
@@ -272,20 +277,24 @@ int main(int argc, char** argv) {
     }
   }
   if (players.empty()) {
-    players = {"level6", "random", "level6", "level5", "level5", "level4", "level4", "level3",
-               "level3", "level2", "level2", "level1", "level6", "depth6"};
+    players = {"level6", "random", "level6", "level5", "level5", "level4", "level4",
+               "level3", "level3", "level2", "level2", "level1", "level6", "depth6"};
   }
   if (players.size() % 2 != 0 || settings.moveTime <= 0) {
     Usage();
     return 2;
   }
   if (tables) {
-    settings.tables = engine::LoadOrBuildTables(engine::DefaultTableFolder(), settings.rules, engine::kDefaultTablePieces,
-                                                [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); })
-                          .tables;
+    settings.tables =
+        engine::LoadOrBuildTables(
+            engine::DefaultTableFolder(), settings.rules, engine::kDefaultTablePieces,
+            [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); })
+            .tables;
   }
-  std::printf("| %s rules, %.2f s a move | games | won | drawn | lost | score | Elo difference | plies a game |\n",
-              settings.rules == Rules::Keth ? "Keth" : "English", settings.moveTime);
+  std::printf(
+      "| %s rules, %.2f s a move | games | won | drawn | lost | score | Elo difference | plies a "
+      "game |\n",
+      settings.rules == Rules::Keth ? "Keth" : "English", settings.moveTime);
   std::printf("|---|---|---|---|---|---|---|---|\n");
   for (std::size_t i = 0; i < players.size(); i += 2) {
     const auto a = ReadSpec(players[i]);
@@ -295,9 +304,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     const MatchResult r = RunMatch(*a, *b, settings);
-    std::printf("| %s v %s | %d | %d | %d | %d | %.1f %% | %s | %.0f |\n", a->name.c_str(), b->name.c_str(), r.games(),
-                r.wins, r.draws, r.losses, 100 * r.Score(), EloText(r).c_str(),
-                static_cast<double>(r.plies) / std::max(1, r.games()));
+    std::printf("| %s v %s | %d | %d | %d | %d | %.1f %% | %s | %.0f |\n", a->name.c_str(),
+                b->name.c_str(), r.games(), r.wins, r.draws, r.losses, 100 * r.Score(),
+                EloText(r).c_str(), static_cast<double>(r.plies) / std::max(1, r.games()));
     std::fflush(stdout);
   }
   return 0;

@@ -32,11 +32,13 @@ struct Sample {
 };
 
 bool Quiet(const Position& p) {
-  return !keth::bitboard::HasCapture(p) && !keth::bitboard::ThreatensCapture(p) && p.PieceCount() > 4;
+  return !keth::bitboard::HasCapture(p) && !keth::bitboard::ThreatensCapture(p) &&
+         p.PieceCount() > 4;
 }
 
 // One game from a random start; its quiet positions with the result.
-std::vector<Sample> PlayGame(engine::Engine& engine, std::mt19937& random, std::uint64_t nodes, Rules rules) {
+std::vector<Sample> PlayGame(engine::Engine& engine, std::mt19937& random, std::uint64_t nodes,
+                             Rules rules) {
   Position p = keth::bitboard::StartPosition();
   std::vector<Position> game{p};
   const int randomPlies = 2 + static_cast<int>(random() % 7);
@@ -59,7 +61,8 @@ std::vector<Sample> PlayGame(engine::Engine& engine, std::mt19937& random, std::
       blackScore = p.toMove == keth::bitboard::Side::Black ? 0 : 1;
       break;
     }
-    const engine::SearchResult result = engine.Think(p, std::vector<Position>(game.begin(), game.end() - 1), limits);
+    const engine::SearchResult result =
+        engine.Think(p, std::vector<Position>(game.begin(), game.end() - 1), limits);
     const Position next = keth::bitboard::Played(p, result.best);
     quiet = result.best.IsCapture() || !result.best.MovesKing() ? 0 : quiet + 1;
     game.push_back(next);
@@ -87,7 +90,8 @@ int Play(int argc, char** argv) {
     if (arg == "--threads") threads = std::atoi(argv[i + 1]);
     if (arg == "--out") out = argv[i + 1];
     if (arg == "--weights") weightsPath = argv[i + 1];
-    if (arg == "--rules") rules = std::string(argv[i + 1]) == "english" ? Rules::English : Rules::Keth;
+    if (arg == "--rules")
+      rules = std::string(argv[i + 1]) == "english" ? Rules::English : Rules::Keth;
   }
   engine::EvalWeights weights;
   if (!weightsPath.empty()) {
@@ -187,7 +191,8 @@ int Fit(int argc, char** argv) {
       const auto p = keth::bitboard::ReadPositionText(text);
       if (!p) continue;
       const engine::EvalFeatures f = engine::Features(*p);
-      into.push_back({f.counts, f.middle, p->toMove == keth::bitboard::Side::Black ? blackScore : 1 - blackScore});
+      into.push_back({f.counts, f.middle,
+                      p->toMove == keth::bitboard::Side::Black ? blackScore : 1 - blackScore});
     }
   };
   std::vector<Row> rows;
@@ -208,7 +213,8 @@ int Fit(int argc, char** argv) {
       k = c;
     }
   }
-  std::fprintf(stderr, "k %.2f, loss %.6f, validation %.6f\n", k, best, check.empty() ? 0.0 : Loss(check, w, k));
+  std::fprintf(stderr, "k %.2f, loss %.6f, validation %.6f\n", k, best,
+               check.empty() ? 0.0 : Loss(check, w, k));
   // Adam on the full set.
   std::vector<double> m(w.size(), 0), v(w.size(), 0), grad(w.size());
   for (int epoch = 1; epoch <= epochs; ++epoch) {
@@ -222,8 +228,10 @@ int Fit(int argc, char** argv) {
       }
     }
     for (std::size_t i = 0; i < w.size(); ++i) {
-      const double pullHere = i >= 2 * static_cast<std::size_t>(engine::kPattern) ? patternPull : pull;
-      const double gi = grad[i] / static_cast<double>(rows.size()) + 2 * pullHere * (w[i] - start.weights[i]);
+      const double pullHere =
+          i >= 2 * static_cast<std::size_t>(engine::kPattern) ? patternPull : pull;
+      const double gi =
+          grad[i] / static_cast<double>(rows.size()) + 2 * pullHere * (w[i] - start.weights[i]);
       m[i] = 0.9 * m[i] + 0.1 * gi;
       v[i] = 0.999 * v[i] + 0.001 * gi * gi;
       const double mh = m[i] / (1 - std::pow(0.9, epoch));
@@ -236,7 +244,8 @@ int Fit(int argc, char** argv) {
     }
   }
   engine::EvalWeights fitted;
-  for (std::size_t i = 0; i < w.size(); ++i) fitted.weights[i] = static_cast<int>(std::lround(w[i]));
+  for (std::size_t i = 0; i < w.size(); ++i)
+    fitted.weights[i] = static_cast<int>(std::lround(w[i]));
   std::ofstream(out) << keth::bench::WeightsText(fitted);
   std::fprintf(stderr, "weights in %s\n", out.c_str());
   return 0;
@@ -248,7 +257,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "play") return Play(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "fit") return Fit(argc, argv);
   std::fprintf(stderr,
-               "Usage: bench_tune play [--games N] [--nodes N] [--threads N] [--rules R] [--weights FILE] [--out FILE]\n"
-               "       bench_tune fit DATA... [--weights FILE] [--epochs N] [--rate R] [--pull P] [--out FILE]\n");
+               "Usage: bench_tune play [--games N] [--nodes N] [--threads N] [--rules R] "
+               "[--weights FILE] [--out FILE]\n"
+               "       bench_tune fit DATA... [--weights FILE] [--epochs N] [--rate R] [--pull P] "
+               "[--out FILE]\n");
   return 2;
 }

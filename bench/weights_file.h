@@ -32,7 +32,8 @@ inline std::string WeightsText(const engine::EvalWeights& weights) {
     const int early = weights.weights[2 * term];
     const int late = weights.weights[2 * term + 1];
     if (term >= engine::kPattern && early == 0 && late == 0) continue;
-    text += engine::TermName(term) + " " + std::to_string(early) + " " + std::to_string(late) + "\n";
+    text +=
+        engine::TermName(term) + " " + std::to_string(early) + " " + std::to_string(late) + "\n";
   }
   return text;
 }

@@ -117,8 +117,8 @@ class CaptureWalk {
       move.to = path_[hops_ - 1];
       move.captured = captured_;
       move.capturedKings = captured_ & kings_;
-      move.flags = static_cast<std::uint8_t>((king_ ? Move::kMovesKing : 0) |
-                                             (crowned ? Move::kCrowns : 0));
+      move.flags =
+          static_cast<std::uint8_t>((king_ ? Move::kMovesKing : 0) | (crowned ? Move::kCrowns : 0));
       move.hops = static_cast<std::uint8_t>(hops_);
       for (int i = 0; i + 1 < hops_; ++i) move.via[i] = path_[i];
       // Only a king going round a loop (four hops or more) can reach the same move twice.
@@ -168,7 +168,8 @@ std::size_t Generate(const Position& position, MoveList& list) {
   const Bits jumpers = Jumpers<S>(position);
   if (jumpers != 0) {
     CaptureWalk<S, R, false> walk(position, &list);
-    for (Bits rest = jumpers; rest != 0; rest &= rest - 1) walk.FromSquare(rest & (~rest + 1), empty);
+    for (Bits rest = jumpers; rest != 0; rest &= rest - 1)
+      walk.FromSquare(rest & (~rest + 1), empty);
     return list.size();
   }
   const Bits men = position.Men(S);
@@ -191,7 +192,8 @@ std::uint64_t Count(const Position& position) {
   const Bits jumpers = Jumpers<S>(position);
   if (jumpers != 0) {
     CaptureWalk<S, R, true> walk(position, nullptr);
-    for (Bits rest = jumpers; rest != 0; rest &= rest - 1) walk.FromSquare(rest & (~rest + 1), empty);
+    for (Bits rest = jumpers; rest != 0; rest &= rest - 1)
+      walk.FromSquare(rest & (~rest + 1), empty);
     return walk.count();
   }
   const Bits all = position.Pieces(S);
@@ -229,7 +231,8 @@ bool ThreatensCapture(const Position& position) {
 std::uint64_t CountMoves(const Position& position, Rules rules) {
   const bool black = position.toMove == Side::Black;
   if (rules == Rules::Keth) {
-    return black ? Count<Side::Black, Rules::Keth>(position) : Count<Side::White, Rules::Keth>(position);
+    return black ? Count<Side::Black, Rules::Keth>(position)
+                 : Count<Side::White, Rules::Keth>(position);
   }
   return black ? Count<Side::Black, Rules::English>(position)
                : Count<Side::White, Rules::English>(position);

@@ -51,12 +51,22 @@ std::optional<Position> ReadPositionText(std::string_view text) {
   for (int square = 0; square < kSquares; ++square) {
     const Bits bit = SquareBit(square);
     switch (text[1 + square]) {
-      case 'B': position.kings |= bit; [[fallthrough]];
-      case 'b': position.black |= bit; break;
-      case 'W': position.kings |= bit; [[fallthrough]];
-      case 'w': position.white |= bit; break;
-      case 'e': break;
-      default: return std::nullopt;
+      case 'B':
+        position.kings |= bit;
+        [[fallthrough]];
+      case 'b':
+        position.black |= bit;
+        break;
+      case 'W':
+        position.kings |= bit;
+        [[fallthrough]];
+      case 'w':
+        position.white |= bit;
+        break;
+      case 'e':
+        break;
+      default:
+        return std::nullopt;
     }
   }
   if (!IsValid(position)) return std::nullopt;

@@ -33,7 +33,8 @@ class TableBuilder {
     for (int part = 0; part < static_cast<int>(parts_.size()); ++part) Start(part);
     for (int distance = 0; distance < kLevels; ++distance) {
       // Resolving at one distance only ever schedules further ones.
-      for (std::size_t i = 0; i < levels_[distance].size(); ++i) Resolve(levels_[distance][i], distance);
+      for (std::size_t i = 0; i < levels_[distance].size(); ++i)
+        Resolve(levels_[distance][i], distance);
       levels_[distance].clear();
       levels_[distance].shrink_to_fit();
     }
@@ -43,9 +44,9 @@ class TableBuilder {
  private:
   static constexpr int kLevels = 255;
   static constexpr std::uint8_t kNone = 255;
-  static constexpr std::uint8_t kNames = 1;      // the number names a position
-  static constexpr std::uint8_t kCaptures = 2;   // its side to move must capture
-  static constexpr std::uint8_t kEscapes = 4;    // a capture or crowning draws or wins
+  static constexpr std::uint8_t kNames = 1;     // the number names a position
+  static constexpr std::uint8_t kCaptures = 2;  // its side to move must capture
+  static constexpr std::uint8_t kEscapes = 4;   // a capture or crowning draws or wins
   static constexpr std::uint8_t kResolved = 8;
 
   struct Part {
@@ -101,12 +102,14 @@ class TableBuilder {
         }
         const TableValue after = Outside(bitboard::Played(*position, move));
         if (after.kind == TableValue::Kind::Loss) {
-          part.outWin[i] = static_cast<std::uint8_t>(std::min<int>(part.outWin[i], after.plies + 1));
+          part.outWin[i] =
+              static_cast<std::uint8_t>(std::min<int>(part.outWin[i], after.plies + 1));
           part.flags[i] |= kEscapes;
         } else if (after.kind == TableValue::Kind::Draw) {
           part.flags[i] |= kEscapes;
         } else {
-          part.outLoss[i] = static_cast<std::uint8_t>(std::max<int>(part.outLoss[i], after.plies + 1));
+          part.outLoss[i] =
+              static_cast<std::uint8_t>(std::max<int>(part.outLoss[i], after.plies + 1));
         }
       }
       part.open[i] = static_cast<std::uint8_t>(inside);
@@ -134,7 +137,8 @@ class TableBuilder {
         Schedule(q, j, distance + 1);
         return;
       }
-      if (--before.open[j] != 0 || before.outWin[j] != kNone || (before.flags[j] & kEscapes)) return;
+      if (--before.open[j] != 0 || before.outWin[j] != kNone || (before.flags[j] & kEscapes))
+        return;
       Schedule(q, j, std::max<int>(distance + 1, before.outLoss[j]));
     });
   }

@@ -40,16 +40,20 @@ TableValue ValueFromMoves(const EndgameTables& tables, const Position& p) {
 
 std::string Describe(const TableValue& value) {
   switch (value.kind) {
-    case TableValue::Kind::Win: return "a win in " + std::to_string(value.plies);
-    case TableValue::Kind::Loss: return "a loss in " + std::to_string(value.plies);
-    case TableValue::Kind::Draw: break;
+    case TableValue::Kind::Win:
+      return "a win in " + std::to_string(value.plies);
+    case TableValue::Kind::Loss:
+      return "a loss in " + std::to_string(value.plies);
+    case TableValue::Kind::Draw:
+      break;
   }
   return "a draw";
 }
 
 }  // namespace
 
-TableCheck CheckTables(const EndgameTables& tables, const std::function<void(const Material&)>& progress) {
+TableCheck CheckTables(const EndgameTables& tables,
+                       const std::function<void(const Material&)>& progress) {
   TableCheck check;
   for (const Material& material : EndgameTables::BuildOrder(tables.pieces())) {
     const SliceIndex index(material);

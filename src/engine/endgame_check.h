@@ -14,8 +14,8 @@ struct TableCheck {
   std::uint64_t wins = 0;
   std::uint64_t losses = 0;
   std::uint64_t draws = 0;
-  int longestWin = 0;           // plies of the longest win
-  std::string problem;          // the first position whose value does not follow; "" none
+  int longestWin = 0;   // plies of the longest win
+  std::string problem;  // the first position whose value does not follow; "" none
 };
 
 // Checks every slice; `progress` is told each material as it is done.

@@ -16,7 +16,8 @@ constexpr std::array<std::array<std::uint64_t, 33>, 33> MakeBinomials() {
   std::array<std::array<std::uint64_t, 33>, 33> table{};
   for (int n = 0; n <= 32; ++n) {
     table[n][0] = 1;
-    for (int k = 1; k <= n; ++k) table[n][k] = table[n - 1][k - 1] + (k <= n - 1 ? table[n - 1][k] : 0);
+    for (int k = 1; k <= n; ++k)
+      table[n][k] = table[n - 1][k - 1] + (k <= n - 1 ? table[n - 1][k] : 0);
   }
   return table;
 }
@@ -30,7 +31,8 @@ std::uint32_t Compact(Bits bits) {
 }
 Bits Spread(std::uint32_t compact) {
   Bits bits = 0;
-  for (; compact != 0; compact &= compact - 1) bits |= bitboard::SquareBit(std::countr_zero(compact));
+  for (; compact != 0; compact &= compact - 1)
+    bits |= bitboard::SquareBit(std::countr_zero(compact));
   return bits;
 }
 
@@ -50,7 +52,8 @@ std::uint64_t RankOf(std::uint32_t members, std::uint32_t allowed) {
 std::uint32_t SetAt(std::uint64_t rank, int count, std::uint32_t allowed) {
   std::array<int, 32> squares{};
   int n = 0;
-  for (std::uint32_t rest = allowed; rest != 0; rest &= rest - 1) squares[n++] = std::countr_zero(rest);
+  for (std::uint32_t rest = allowed; rest != 0; rest &= rest - 1)
+    squares[n++] = std::countr_zero(rest);
   std::uint32_t members = 0;
   int place = n - 1;
   for (int i = count; i >= 1; --i) {
@@ -130,7 +133,8 @@ std::optional<Position> SliceIndex::PositionAt(std::uint64_t index) const {
   if ((blackMen & whiteMen) != 0) return std::nullopt;
   const std::uint32_t freeOfMen = kAll & ~(blackMen | whiteMen);
   const std::uint32_t blackKings = SetAt(blackKingRank, material_.moverKings, freeOfMen);
-  const std::uint32_t whiteKings = SetAt(whiteKingRank, material_.otherKings, freeOfMen & ~blackKings);
+  const std::uint32_t whiteKings =
+      SetAt(whiteKingRank, material_.otherKings, freeOfMen & ~blackKings);
   Position p;
   p.black = Spread(blackMen | blackKings);
   p.white = Spread(whiteMen | whiteKings);

@@ -28,7 +28,8 @@ void PutNumber(std::string& out, std::uint64_t value) {
 }
 std::uint64_t GetNumber(std::string_view bytes, std::size_t at) {
   std::uint64_t value = 0;
-  for (int i = 0; i < 8; ++i) value |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+  for (int i = 0; i < 8; ++i)
+    value |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
   return value;
 }
 
@@ -68,7 +69,8 @@ int EndgameTables::Key(const Material& m) {
 
 const EndgameTables::Slice* EndgameTables::SliceFor(const Material& material) const {
   const int key = Key(material);
-  if (key < 0 || key >= static_cast<int>(sliceOfKey_.size()) || sliceOfKey_[key] < 0) return nullptr;
+  if (key < 0 || key >= static_cast<int>(sliceOfKey_.size()) || sliceOfKey_[key] < 0)
+    return nullptr;
   return &slices_[sliceOfKey_[key]];
 }
 
@@ -102,7 +104,8 @@ std::string EndgameTables::Serialize() const {
   PutNumber(out, slices_.size());
   for (const Slice& slice : slices_) {
     const Material& m = slice.index.material();
-    for (int count : {m.moverMen, m.moverKings, m.otherMen, m.otherKings}) out += static_cast<char>(count);
+    for (int count : {m.moverMen, m.moverKings, m.otherMen, m.otherKings})
+      out += static_cast<char>(count);
     PutNumber(out, slice.values.size());
     out.append(reinterpret_cast<const char*>(slice.values.data()), slice.values.size());
   }
@@ -122,7 +125,8 @@ std::optional<EndgameTables> EndgameTables::Deserialize(std::string_view bytes, 
     error = "the checksum does not match: the file is damaged";
     return std::nullopt;
   }
-  if (body[sizeof kMagic] != (rules == Rules::Keth ? 'k' : 'e') || body[sizeof kMagic + 1] != pieces) {
+  if (body[sizeof kMagic] != (rules == Rules::Keth ? 'k' : 'e') ||
+      body[sizeof kMagic + 1] != pieces) {
     error = "the file holds tables of other rules or another number of pieces";
     return std::nullopt;
   }

@@ -10,12 +10,23 @@ namespace keth::engine {
 Handicap HandicapOf(int strength) {
   Handicap handicap;
   switch (std::clamp(strength, kWeakestStrength, kTopStrength)) {
-    case 1: handicap = {1, 0, 120, false}; break;
-    case 2: handicap = {2, 0, 60, false}; break;
-    case 3: handicap = {4, 0, 30, false}; break;
-    case 4: handicap = {6, 0, 12, true}; break;
-    case 5: handicap = {10, 200000, 0, true}; break;
-    default: break;
+    case 1:
+      handicap = {1, 0, 120, false};
+      break;
+    case 2:
+      handicap = {2, 0, 60, false};
+      break;
+    case 3:
+      handicap = {4, 0, 30, false};
+      break;
+    case 4:
+      handicap = {6, 0, 12, true};
+      break;
+    case 5:
+      handicap = {10, 200000, 0, true};
+      break;
+    default:
+      break;
   }
   return handicap;
 }
@@ -59,7 +70,8 @@ void Engine::NewGame() {
 SearchResult Engine::Think(const bitboard::Position& position,
                            const std::vector<bitboard::Position>& history,
                            const SearchLimits& limits, std::stop_token stop, const InfoSink& info) {
-  if (options_.useBook && options_.strength >= kTopStrength - 1 && limits.TimeLimited() && !limits.infinite) {
+  if (options_.useBook && options_.strength >= kTopStrength - 1 && limits.TimeLimited() &&
+      !limits.infinite) {
     if (const std::optional<bitboard::Move> move = BookMove(position, options_.rules)) {
       SearchResult result;
       result.hasMove = true;

@@ -25,7 +25,7 @@ struct EngineOptions {
   std::size_t hashMegabytes = 64;
   int strength = kTopStrength;
   EvalWeights weights;
-  bool useBook = true;  // play the opening book's moves in searches against a clock
+  bool useBook = true;            // play the opening book's moves in searches against a clock
   bool quiescenceThreats = true;  // see SearchSetup
 };
 

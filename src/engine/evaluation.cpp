@@ -112,10 +112,12 @@ void SideTerms(const Position& p, Bits empty, Sink& sink) {
     const Bits king = rest & (~rest + 1);
     const int s = bitboard::LowestSquare(king);
     sink.Add(kKingOnSquare + (S == Side::Black ? s : 31 - s), sign);
-    if (((king << 4 | king << 5 | king >> 4 | king >> 5) & empty) == 0) sink.Add(kTrappedKing, sign);
+    if (((king << 4 | king << 5 | king >> 4 | king >> 5) & empty) == 0)
+      sink.Add(kTrappedKing, sign);
   }
-  const int steps = bitboard::Count(Ahead<S>(all, 4) & empty) + bitboard::Count(Ahead<S>(all, 5) & empty) +
-                    bitboard::Count(Behind<S>(kings, 4) & empty) + bitboard::Count(Behind<S>(kings, 5) & empty);
+  const int steps =
+      bitboard::Count(Ahead<S>(all, 4) & empty) + bitboard::Count(Ahead<S>(all, 5) & empty) +
+      bitboard::Count(Behind<S>(kings, 4) & empty) + bitboard::Count(Behind<S>(kings, 5) & empty);
   sink.Add(kMobility, sign * steps);
   if (p.Men(O) != 0) {
     const Bits bridge = S == Side::Black ? kBlackBridge : kWhiteBridge;
@@ -231,19 +233,31 @@ std::string TermName(int term) {
     return "pattern-" + std::to_string((term - kPattern) / kPatternsPerRegion + 1) + "-" +
            std::to_string((term - kPattern) % kPatternsPerRegion);
   }
-  if (term >= kManOnSquare && term < kManOnSquare + 32) return "man-on-" + std::to_string(term - kManOnSquare + 1);
-  if (term >= kKingOnSquare && term < kKingOnSquare + 32) return "king-on-" + std::to_string(term - kKingOnSquare + 1);
-  if (term >= kRunaway && term < kRunaway + 7) return "runaway-" + std::to_string(term - kRunaway + 1) + "-to-go";
+  if (term >= kManOnSquare && term < kManOnSquare + 32)
+    return "man-on-" + std::to_string(term - kManOnSquare + 1);
+  if (term >= kKingOnSquare && term < kKingOnSquare + 32)
+    return "king-on-" + std::to_string(term - kKingOnSquare + 1);
+  if (term >= kRunaway && term < kRunaway + 7)
+    return "runaway-" + std::to_string(term - kRunaway + 1) + "-to-go";
   switch (term) {
-    case kMobility: return "mobility";
-    case kTrade: return "trade";
-    case kBridge: return "bridge";
-    case kTrappedKing: return "trapped-king";
-    case kDogHole: return "dog-hole";
-    case kChase: return "chase";
-    case kBackedMan: return "backed-man";
-    case kSideToMove: return "side-to-move";
-    default: break;
+    case kMobility:
+      return "mobility";
+    case kTrade:
+      return "trade";
+    case kBridge:
+      return "bridge";
+    case kTrappedKing:
+      return "trapped-king";
+    case kDogHole:
+      return "dog-hole";
+    case kChase:
+      return "chase";
+    case kBackedMan:
+      return "backed-man";
+    case kSideToMove:
+      return "side-to-move";
+    default:
+      break;
   }
   return "term-" + std::to_string(term);
 }
@@ -262,7 +276,8 @@ int TermOfName(const std::string& name) {
     if (e1 != std::errc() || afterRegion == end || *afterRegion != '-') return -1;
     auto [afterIndex, e2] = std::from_chars(afterRegion + 1, end, index);
     if (e2 != std::errc() || afterIndex != end) return -1;
-    if (region < 1 || region > kPatternRegions || index < 0 || index >= kPatternsPerRegion) return -1;
+    if (region < 1 || region > kPatternRegions || index < 0 || index >= kPatternsPerRegion)
+      return -1;
     return kPattern + (region - 1) * kPatternsPerRegion + index;
   }
   for (int term = 0; term < kPattern; ++term) {
@@ -285,11 +300,13 @@ std::optional<EvalWeights> ReadWeightsText(std::string_view text, std::string& e
     const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
     int early = 0;
     int late = 0;
-    const int term = first == std::string_view::npos ? -1 : TermOfName(std::string(line.substr(0, first)));
+    const int term =
+        first == std::string_view::npos ? -1 : TermOfName(std::string(line.substr(0, first)));
     const bool numbers =
         second != std::string_view::npos &&
         std::from_chars(line.data() + first + 1, line.data() + second, early).ec == std::errc() &&
-        std::from_chars(line.data() + second + 1, line.data() + line.size(), late).ec == std::errc();
+        std::from_chars(line.data() + second + 1, line.data() + line.size(), late).ec ==
+            std::errc();
     if (term < 0 || !numbers) {
       error = "line " + std::to_string(number) + " is not \"name early late\"";
       return std::nullopt;

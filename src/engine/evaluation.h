@@ -20,16 +20,16 @@ namespace keth::engine {
 
 // The terms, each with an early and a late weight (weights[2 * term], [2 * term + 1]).
 enum EvalTerm : int {
-  kManOnSquare = 0,       // 32 terms: a man on square s, seen from its own side
-  kKingOnSquare = 32,     // 32 terms
-  kMobility = 64,         // each plain step the side could make
-  kTrade = 65,            // the material lead over the pieces left
-  kRunaway = 66,          // 7 terms: a man nothing can stop, by the rows it still has to go
-  kBridge = 73,           // both bridge squares of the back rank held while the other has men
-  kTrappedKing = 74,      // a king with no square to go to
-  kDogHole = 75,          // a man stuck in front of the other side's corner man
-  kChase = 76,            // the other side has only kings: closeness of the kings to them
-  kBackedMan = 77,        // a man that cannot be jumped from in front
+  kManOnSquare = 0,    // 32 terms: a man on square s, seen from its own side
+  kKingOnSquare = 32,  // 32 terms
+  kMobility = 64,      // each plain step the side could make
+  kTrade = 65,         // the material lead over the pieces left
+  kRunaway = 66,       // 7 terms: a man nothing can stop, by the rows it still has to go
+  kBridge = 73,        // both bridge squares of the back rank held while the other has men
+  kTrappedKing = 74,   // a king with no square to go to
+  kDogHole = 75,       // a man stuck in front of the other side's corner man
+  kChase = 76,         // the other side has only kings: closeness of the kings to them
+  kBackedMan = 77,     // a man that cannot be jumped from in front
   kSideToMove = 78,
   // 7 * 6561 terms: the pieces on two neighbouring rows, seen from a side's own end (rows
   // 1-2, 2-3, ... 7-8), each of the 8 squares empty, own or the other side's.

@@ -117,8 +117,8 @@ ReadMoveResult ReadMove(const bitboard::Position& position, bitboard::Rules rule
   for (const Move& move : moves) {
     bool names = false;
     if (!move.IsCapture()) {
-      names = numbers->squares.size() == 2 && !numbers->crosses && numbers->squares[0] == move.from &&
-              numbers->squares[1] == move.to;
+      names = numbers->squares.size() == 2 && !numbers->crosses &&
+              numbers->squares[0] == move.from && numbers->squares[1] == move.to;
     } else {
       names = NamesPath(move, numbers->squares) || NamesEnds(move, numbers->squares);
     }

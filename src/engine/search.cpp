@@ -46,9 +46,12 @@ bool IrreversibleBetween(const Position& before, const Position& after) {
 
 int TableScore(const TableValue& value, int ply) {
   switch (value.kind) {
-    case TableValue::Kind::Win: return kMate - (ply + value.plies);
-    case TableValue::Kind::Loss: return -kMate + (ply + value.plies);
-    case TableValue::Kind::Draw: break;
+    case TableValue::Kind::Win:
+      return kMate - (ply + value.plies);
+    case TableValue::Kind::Loss:
+      return -kMate + (ply + value.plies);
+    case TableValue::Kind::Draw:
+      break;
   }
   return 0;
 }
@@ -92,18 +95,17 @@ struct Searcher::State {
   int Eval(const Position& p, std::uint64_t key) const {
     int score = Evaluate(p, setup.weights);
     const int noise = setup.handicap.noise;
-    if (noise > 0) score += static_cast<int>(Mix(key ^ 0x2545F4914F6CDD1DULL) % (2 * noise + 1)) - noise;
+    if (noise > 0)
+      score += static_cast<int>(Mix(key ^ 0x2545F4914F6CDD1DULL) % (2 * noise + 1)) - noise;
     return score;
   }
 
-  const EndgameTables* Tables() const {
-    return setup.handicap.useTables ? setup.tables : nullptr;
-  }
+  const EndgameTables* Tables() const { return setup.handicap.useTables ? setup.tables : nullptr; }
 
   bool Repeated(int ply) const {
     const std::size_t at = base + ply;
     const std::uint64_t key = keys[at];
-    for (std::size_t i = at; i >= reversibleFrom[ply] + 2; ) {
+    for (std::size_t i = at; i >= reversibleFrom[ply] + 2;) {
       i -= 2;
       if (keys[i] == key) return true;
     }
@@ -119,7 +121,8 @@ struct Searcher::State {
 
   int Quiesce(const Position& p, int alpha, int beta, int ply, int threatBudget);
   int Node(const Position& p, int depth, int alpha, int beta, int ply, bool pvNode);
-  void Order(const Position& p, const MoveList& moves, int ttIndex, int ply, std::array<int, MoveList::kCapacity>& scores) const;
+  void Order(const Position& p, const MoveList& moves, int ttIndex, int ply,
+             std::array<int, MoveList::kCapacity>& scores) const;
   void PlanTime();
 };
 
@@ -158,7 +161,8 @@ int Searcher::State::Quiesce(const Position& p, int alpha, int beta, int ply, in
   if (!mustCapture) {
     if (bitboard::CountMoves(p, setup.rules) == 0) return -kMate + ply;
     best = Eval(p, key);
-    const bool threatened = threatBudget > 0 && setup.quiescenceThreats && bitboard::ThreatensCapture(p);
+    const bool threatened =
+        threatBudget > 0 && setup.quiescenceThreats && bitboard::ThreatensCapture(p);
     if (!threatened || best >= beta + 150) return best;
     // A capture threatens: standing pat is only a guess, so look at the moves instead.
     --threatBudget;
@@ -270,7 +274,8 @@ int Searcher::State::Node(const Position& p, int depth, int alpha, int beta, int
       break;
     }
   }
-  const Bound bound = best >= beta ? Bound::Lower : (best > alphaAtStart ? Bound::Exact : Bound::Upper);
+  const Bound bound =
+      best >= beta ? Bound::Lower : (best > alphaAtStart ? Bound::Exact : Bound::Upper);
   table.Store(key, ToTable(best, ply), depth, bound, bestIndex);
   return best;
 }
@@ -305,7 +310,8 @@ bool ChooseByTables(const EndgameTables& tables, const Position& root, const Mov
   int bestScore = -kInfinity;
   for (const Move& move : moves) {
     const Position child = bitboard::Played(root, move);
-    const int score = child.Pieces(child.toMove) == 0 ? kMate - 1 : -TableScore(tables.Probe(child), 1);
+    const int score =
+        child.Pieces(child.toMove) == 0 ? kMate - 1 : -TableScore(tables.Probe(child), 1);
     if (score > bestScore) {
       bestScore = score;
       result.best = move;
@@ -332,7 +338,8 @@ SearchResult Searcher::Run(const Position& root, const std::vector<Position>& hi
   s.PlanTime();
   const Handicap& handicap = s.setup.handicap;
   s.nodeLimit = limits.nodes;
-  if (handicap.maxNodes != 0 && (s.nodeLimit == 0 || handicap.maxNodes < s.nodeLimit)) s.nodeLimit = handicap.maxNodes;
+  if (handicap.maxNodes != 0 && (s.nodeLimit == 0 || handicap.maxNodes < s.nodeLimit))
+    s.nodeLimit = handicap.maxNodes;
   int maxDepth = limits.depth > 0 ? std::min(limits.depth, kMaxPly - 8) : kMaxPly - 8;
   if (handicap.maxDepth > 0) maxDepth = std::min(maxDepth, handicap.maxDepth);
   s.killers = {};
@@ -344,7 +351,8 @@ SearchResult Searcher::Run(const Position& root, const std::vector<Position>& hi
     if (i > 0 && IrreversibleBetween(history[i - 1], history[i])) reversibleFrom = i;
     s.keys.push_back(PositionKey(history[i]));
   }
-  if (!history.empty() && IrreversibleBetween(history.back(), root)) reversibleFrom = history.size();
+  if (!history.empty() && IrreversibleBetween(history.back(), root))
+    reversibleFrom = history.size();
   s.base = s.keys.size();
   s.reversibleFrom[0] = reversibleFrom;
 
@@ -408,7 +416,8 @@ SearchResult Searcher::Run(const Position& root, const std::vector<Position>& hi
     if (!result.pv.empty()) result.best = result.pv[0];
     if (info) info({depth, s.selectiveDepth, score, s.nodes, s.Elapsed(), result.pv});
     if (limits.TimeLimited() && !limits.infinite && s.Elapsed() >= s.softSeconds) break;
-    if (std::abs(score) > kMateBound && depth > kMate - std::abs(score) + 2 && !limits.infinite) break;
+    if (std::abs(score) > kMateBound && depth > kMate - std::abs(score) + 2 && !limits.infinite)
+      break;
     if (s.stop.stop_requested()) break;
   }
   result.hasPonder = result.pv.size() >= 2;

@@ -24,13 +24,13 @@ constexpr int kMateBound = kMate - 1000;  // beyond this a score counts plies to
 constexpr int kMaxPly = 96;
 
 struct SearchLimits {
-  int depth = 0;             // plies of the deepest iteration; 0 none
-  std::uint64_t nodes = 0;   // stop once this many positions have been searched; 0 none
-  double moveTime = 0;       // seconds for this move; 0 none
-  double timeLeft = 0;       // the mover's clock in seconds (with movesToGo and increment)
-  int movesToGo = 0;         // moves until the clock is next filled up; 0 the whole game
-  double increment = 0;      // seconds added after each move
-  bool infinite = false;     // until stopped (analysis)
+  int depth = 0;            // plies of the deepest iteration; 0 none
+  std::uint64_t nodes = 0;  // stop once this many positions have been searched; 0 none
+  double moveTime = 0;      // seconds for this move; 0 none
+  double timeLeft = 0;      // the mover's clock in seconds (with movesToGo and increment)
+  int movesToGo = 0;        // moves until the clock is next filled up; 0 the whole game
+  double increment = 0;     // seconds added after each move
+  bool infinite = false;    // until stopped (analysis)
   bool TimeLimited() const { return moveTime > 0 || timeLeft > 0; }
 };
 

@@ -104,9 +104,13 @@ TableLoad LoadOrBuildTables(const fs::path& folder, bitboard::Rules rules, int p
     }
   }
   const std::string name = rules == bitboard::Rules::Keth ? "keth" : "english";
-  if (progress) progress("building the " + name + " endgame tables of up to " + std::to_string(pieces) + " pieces");
+  if (progress)
+    progress("building the " + name + " endgame tables of up to " + std::to_string(pieces) +
+             " pieces");
   auto report = [&](const Material& done, int finished, int total) {
-    if (progress) progress(name + " tables: " + std::to_string(finished) + "/" + std::to_string(total) + " (" + done.Name() + ")");
+    if (progress)
+      progress(name + " tables: " + std::to_string(finished) + "/" + std::to_string(total) + " (" +
+               done.Name() + ")");
   };
   load.tables = std::make_shared<const EndgameTables>(EndgameTables::Build(rules, pieces, report));
   load.built = true;

@@ -23,9 +23,9 @@ std::string TableFileName(bitboard::Rules rules, int pieces);
 
 struct TableLoad {
   std::shared_ptr<const EndgameTables> tables;  // always set
-  bool built = false;   // built in this call rather than read
-  bool saved = false;   // written to the folder
-  std::string note;     // what happened, for the user: read, built and saved, or why not saved
+  bool built = false;                           // built in this call rather than read
+  bool saved = false;                           // written to the folder
+  std::string note;  // what happened, for the user: read, built and saved, or why not saved
 };
 
 // Reads the tables from `folder`, or builds them and saves them there. `progress` gets a
@@ -35,6 +35,7 @@ TableLoad LoadOrBuildTables(const std::filesystem::path& folder, bitboard::Rules
 
 // Only reads: nothing when the file is missing or not valid (`note` says which).
 std::shared_ptr<const EndgameTables> ReadTables(const std::filesystem::path& file,
-                                                bitboard::Rules rules, int pieces, std::string& note);
+                                                bitboard::Rules rules, int pieces,
+                                                std::string& note);
 
 }  // namespace keth::engine

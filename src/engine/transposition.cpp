@@ -59,7 +59,8 @@ const TableEntry* TranspositionTable::Find(std::uint64_t key) const {
   return nullptr;
 }
 
-void TranspositionTable::Store(std::uint64_t key, int score, int depth, Bound bound, int moveIndex) {
+void TranspositionTable::Store(std::uint64_t key, int score, int depth, Bound bound,
+                               int moveIndex) {
   Bucket& bucket = buckets_[key & mask_];
   TableEntry* target = nullptr;
   for (TableEntry& entry : bucket.entries) {
@@ -69,7 +70,8 @@ void TranspositionTable::Store(std::uint64_t key, int score, int depth, Bound bo
     }
   }
   if (target != nullptr) {
-    const bool keepDeeper = target->generation == generation_ && target->depth > depth && bound != Bound::Exact;
+    const bool keepDeeper =
+        target->generation == generation_ && target->depth > depth && bound != Bound::Exact;
     if (keepDeeper) return;
     if (moveIndex < 0) moveIndex = target->move - 1;
   } else {
@@ -94,7 +96,8 @@ int TranspositionTable::PerMille() const {
   const std::size_t sample = std::min<std::size_t>(count_, 250);
   int used = 0;
   for (std::size_t i = 0; i < sample; ++i) {
-    for (const TableEntry& entry : buckets_[i].entries) used += Valid(entry) && entry.generation == generation_;
+    for (const TableEntry& entry : buckets_[i].entries)
+      used += Valid(entry) && entry.generation == generation_;
   }
   return static_cast<int>(used * 1000 / (sample * 4));
 }

@@ -21,7 +21,8 @@ namespace {
 std::vector<Position> Sample() {
   std::mt19937 random(77);
   std::vector<Position> positions;
-  for (int i = 0; i < 4000; ++i) positions.push_back(test::RandomBoard(random, 1 + i % 12, 2 + i % 4));
+  for (int i = 0; i < 4000; ++i)
+    positions.push_back(test::RandomBoard(random, 1 + i % 12, 2 + i % 4));
   for (int game = 0; game < 40; ++game) {
     for (const Position& p : test::RandomGame(random, Rules::Keth, 150)) positions.push_back(p);
   }
@@ -55,11 +56,14 @@ TEST(GameAgreement, EveryMoveAndPositionAfterIsTheGamesOwn) {
 
     std::map<MoveKey, GameGroup> game;
     for (const LegalMove& move : LegalMoves(board, player)) {
-      const int from = engine::SquareOfGridSquare({move.hops.front().fromRow, move.hops.front().fromCol}, player);
-      const int to = engine::SquareOfGridSquare({move.hops.back().toRow, move.hops.back().toCol}, player);
+      const int from = engine::SquareOfGridSquare(
+          {move.hops.front().fromRow, move.hops.front().fromCol}, player);
+      const int to =
+          engine::SquareOfGridSquare({move.hops.back().toRow, move.hops.back().toCol}, player);
       Bits taken = 0;
       for (const Hop& hop : move.hops) {
-        if (hop.CaptureDirection != 0) taken |= SquareBit(engine::SquareOfGridSquare(JumpedSquare(hop), player));
+        if (hop.CaptureDirection != 0)
+          taken |= SquareBit(engine::SquareOfGridSquare(JumpedSquare(hop), player));
       }
       GameGroup& group = game[{from, to, taken}];
       ++group.paths;
@@ -80,8 +84,11 @@ TEST(GameAgreement, EveryMoveAndPositionAfterIsTheGamesOwn) {
       const std::string hops = HopsText(engine::HopsOfMove(move, player));
       EXPECT_NE(std::find(group.hopTexts.begin(), group.hopTexts.end(), hops), group.hopTexts.end())
           << PositionText(p) << " " << engine::PdnMoveText(move) << " as hops " << hops;
-      for (const Position& after : group.after) EXPECT_EQ(after, Played(p, move)) << PositionText(p);
-      EXPECT_EQ(engine::MoveOfHops(p, Rules::Keth, engine::HopsOfMove(move, player), player)->SameMove(move), true);
+      for (const Position& after : group.after)
+        EXPECT_EQ(after, Played(p, move)) << PositionText(p);
+      EXPECT_EQ(engine::MoveOfHops(p, Rules::Keth, engine::HopsOfMove(move, player), player)
+                    ->SameMove(move),
+                true);
       ++compared;
     }
   }

@@ -35,29 +35,49 @@ struct MovesCase {
 };
 
 const MovesCase kMovesCases[] = {
-    {"start", StartPosition(),
+    {"start",
+     StartPosition(),
      {"9-13", "9-14", "10-14", "10-15", "11-15", "11-16", "12-16"},
      {"9-13", "9-14", "10-14", "10-15", "11-15", "11-16", "12-16"}},
-    {"White from the start", [] { Position p = StartPosition(); p.toMove = Side::White; return p; }(),
+    {"White from the start",
+     [] {
+       Position p = StartPosition();
+       p.toMove = Side::White;
+       return p;
+     }(),
      {"21-17", "22-17", "22-18", "23-18", "23-19", "24-19", "24-20"},
      {"21-17", "22-17", "22-18", "23-18", "23-19", "24-19", "24-20"}},
-    {"a capture anywhere forbids every step", MakeBoard(Side::Black, {14, 1}, {}, {18}, {}),
-     {"14x23"}, {"14x23"}},
-    {"a capture goes on to its end", MakeBoard(Side::Black, {14}, {}, {18, 27}, {}),
-     {"14x23x32"}, {"14x23x32"}},
-    {"any capture may be chosen, short or long", MakeBoard(Side::Black, {14, 10}, {}, {18, 27, 15}, {}),
-     {"14x23x32", "10x19"}, {"14x23x32", "10x19"}},
-    {"men capture forward only", MakeBoard(Side::Black, {18}, {}, {14}, {}), {"18-22", "18-23"},
+    {"a capture anywhere forbids every step",
+     MakeBoard(Side::Black, {14, 1}, {}, {18}, {}),
+     {"14x23"},
+     {"14x23"}},
+    {"a capture goes on to its end",
+     MakeBoard(Side::Black, {14}, {}, {18, 27}, {}),
+     {"14x23x32"},
+     {"14x23x32"}},
+    {"any capture may be chosen, short or long",
+     MakeBoard(Side::Black, {14, 10}, {}, {18, 27, 15}, {}),
+     {"14x23x32", "10x19"},
+     {"14x23x32", "10x19"}},
+    {"men capture forward only",
+     MakeBoard(Side::Black, {18}, {}, {14}, {}),
+     {"18-22", "18-23"},
      {"18-22", "18-23"}},
     {"kings capture backward", MakeBoard(Side::Black, {}, {18}, {14}, {}), {"18x9"}, {"18x9"}},
-    {"a man crowned ends the move", MakeBoard(Side::Black, {23}, {}, {26, 25}, {}), {"23x30"},
+    {"a man crowned ends the move",
+     MakeBoard(Side::Black, {23}, {}, {26, 25}, {}),
+     {"23x30"},
      {"23x30"}},
-    {"a king capturing onto the far row", MakeBoard(Side::Black, {}, {23}, {26, 25}, {}), {"23x30"},
+    {"a king capturing onto the far row",
+     MakeBoard(Side::Black, {}, {23}, {26, 25}, {}),
+     {"23x30"},
      {"23x30x21"}},
     {"the same for White", MakeBoard(Side::White, {7, 8}, {}, {}, {10}), {"10x3"}, {"10x3x12"}},
     {"a blocked side has no move", MakeBoard(Side::Black, {5}, {}, {9, 14}, {}), {}, {}},
-    {"kings step every way", MakeBoard(Side::Black, {}, {14}, {32}, {}),
-     {"14-9", "14-10", "14-17", "14-18"}, {"14-9", "14-10", "14-17", "14-18"}},
+    {"kings step every way",
+     MakeBoard(Side::Black, {}, {14}, {32}, {}),
+     {"14-9", "14-10", "14-17", "14-18"},
+     {"14-9", "14-10", "14-17", "14-18"}},
 };
 
 void PrintTo(const MovesCase& c, std::ostream* out) {
@@ -74,7 +94,9 @@ TEST_P(HandMadePositions, GiveExactlyTheirMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, HandMadePositions, ::testing::ValuesIn(kMovesCases),
-                         [](const auto& info) { return test::CaseName(info.index, info.param.name); });
+                         [](const auto& info) {
+                           return test::CaseName(info.index, info.param.name);
+                         });
 
 TEST(Moves, AKingsLoopTakenBothWaysIsOneMoveOfTwoPaths) {
   // The king on 10 takes 14, 22, 23 and 15 round the square and ends where it began,
@@ -110,7 +132,8 @@ std::vector<Position> SamplePositions() {
   std::vector<Position> positions;
   for (int i = 0; i < 3000; ++i) positions.push_back(test::RandomBoard(random, 1 + i % 12));
   for (int game = 0; game < 60; ++game) {
-    for (const Position& p : test::RandomGame(random, game % 2 ? Rules::English : Rules::Keth, 120)) {
+    for (const Position& p :
+         test::RandomGame(random, game % 2 ? Rules::English : Rules::Keth, 120)) {
       positions.push_back(p);
     }
   }
@@ -123,7 +146,8 @@ Move MirroredMove(const Move& move) {
   mirror.to = static_cast<std::uint8_t>(31 - move.to);
   mirror.captured = bitboard::Mirrored(move.captured);
   mirror.capturedKings = bitboard::Mirrored(move.capturedKings);
-  for (int i = 0; i + 1 < move.hops; ++i) mirror.via[i] = static_cast<std::uint8_t>(31 - move.via[i]);
+  for (int i = 0; i + 1 < move.hops; ++i)
+    mirror.via[i] = static_cast<std::uint8_t>(31 - move.via[i]);
   return mirror;
 }
 
@@ -201,15 +225,18 @@ TEST(Moves, EnglishKingsGoOnWhereKethKingsStop) {
       return (longer.captured & shorter.captured) == shorter.captured;
     };
     for (const Move& e : english) {
-      const bool same = std::any_of(keth.begin(), keth.end(), [&](const Move& k) { return k.SameMove(e); });
+      const bool same =
+          std::any_of(keth.begin(), keth.end(), [&](const Move& k) { return k.SameMove(e); });
       const bool extends = std::any_of(keth.begin(), keth.end(), [&](const Move& k) {
         return k.MovesKing() && (SquareBit(k.to) & crownRow) && prefixOf(k, e);
       });
       EXPECT_TRUE(same || extends) << PositionText(p) << " " << engine::PdnMoveText(e);
     }
     for (const Move& k : keth) {
-      const bool same = std::any_of(english.begin(), english.end(), [&](const Move& e) { return k.SameMove(e); });
-      const bool cut = std::any_of(english.begin(), english.end(), [&](const Move& e) { return prefixOf(k, e); });
+      const bool same =
+          std::any_of(english.begin(), english.end(), [&](const Move& e) { return k.SameMove(e); });
+      const bool cut = std::any_of(english.begin(), english.end(),
+                                   [&](const Move& e) { return prefixOf(k, e); });
       EXPECT_TRUE(same || cut) << PositionText(p) << " " << engine::PdnMoveText(k);
     }
   }

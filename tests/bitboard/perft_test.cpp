@@ -21,7 +21,8 @@ constexpr std::uint64_t kPublished[] = {1, 7, 49, 302, 1469, 7361, 36768, 179740
 
 TEST(Perft, MatchesThePublishedCountsUnderBothRules) {
   for (int depth = 0; depth <= 9; ++depth) {
-    EXPECT_EQ(Perft(StartPosition(), Rules::English, depth), kPublished[depth]) << "depth " << depth;
+    EXPECT_EQ(Perft(StartPosition(), Rules::English, depth), kPublished[depth])
+        << "depth " << depth;
     EXPECT_EQ(Perft(StartPosition(), Rules::Keth, depth), kPublished[depth]) << "depth " << depth;
   }
 }

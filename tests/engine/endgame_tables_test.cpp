@@ -67,7 +67,8 @@ TEST(EndgameTables, TwoKingsBeatOne) {
   EXPECT_GT(lost, positions * 99 / 100);
   EXPECT_LT(lost, positions);
   // A lone king in its double corner: lost, and not at once.
-  const TableValue cornered = Three(Rules::Keth).Probe(MakeBoard(Side::White, {}, {14, 19}, {}, {32}));
+  const TableValue cornered =
+      Three(Rules::Keth).Probe(MakeBoard(Side::White, {}, {14, 19}, {}, {32}));
   EXPECT_EQ(cornered.kind, TableValue::Kind::Loss);
   EXPECT_GT(cornered.plies, 4);
   // Forked: the king on 10 attacks 7 and 14 at once.
@@ -112,8 +113,8 @@ int PliesToEnd(const Position& p, Rules rules, int depth) {
   for (const bitboard::Move& move : moves) {
     const Position after = bitboard::Played(p, move);
     int score = after.Pieces(after.toMove) == 0 ? 1000 : -PliesToEnd(after, rules, depth - 1);
-    if (score > 0) score -= 1;   // a win one ply further away
-    if (score < 0) score += 1;   // a loss one ply later
+    if (score > 0) score -= 1;  // a win one ply further away
+    if (score < 0) score += 1;  // a loss one ply later
     best = std::max(best, score);
   }
   return best;
@@ -169,9 +170,11 @@ TEST(EndgameTables, TheCheckFindsAWrongValue) {
   const SliceIndex kings({0, 1, 0, 1});
   const Position drawn = MakeBoard(Side::Black, {}, {1}, {}, {32});
   ASSERT_EQ(Three(Rules::Keth).Probe(drawn).kind, TableValue::Kind::Draw);
-  bytes[30 + kings.IndexOf(drawn)] = static_cast<char>(EncodeTableValue({TableValue::Kind::Win, 7}));
+  bytes[30 + kings.IndexOf(drawn)] =
+      static_cast<char>(EncodeTableValue({TableValue::Kind::Win, 7}));
   const std::uint64_t sum = Fnv(std::string_view(bytes).substr(0, bytes.size() - 8));
-  for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i)
+    bytes[bytes.size() - 8 + i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
   std::string error;
   const auto tampered = EndgameTables::Deserialize(bytes, Rules::Keth, 3, error);
   ASSERT_TRUE(tampered.has_value()) << error;
@@ -192,7 +195,8 @@ TEST(EndgameTables, BytesReadBackAndRefuseAnythingElse) {
   EXPECT_EQ(back->Serialize(), bytes);
   EXPECT_FALSE(EndgameTables::Deserialize(bytes, Rules::Keth, 3, error).has_value());
   EXPECT_FALSE(EndgameTables::Deserialize(bytes, Rules::English, 4, error).has_value());
-  EXPECT_FALSE(EndgameTables::Deserialize(bytes.substr(0, bytes.size() - 9), Rules::English, 3, error));
+  EXPECT_FALSE(
+      EndgameTables::Deserialize(bytes.substr(0, bytes.size() - 9), Rules::English, 3, error));
   EXPECT_FALSE(EndgameTables::Deserialize("", Rules::English, 3, error).has_value());
   EXPECT_FALSE(EndgameTables::Deserialize(std::string(100, 'K'), Rules::English, 3, error));
 }
@@ -210,8 +214,8 @@ class TableFolder : public ::testing::Test {
 
 TEST_F(TableFolder, BuiltOnFirstUseThenRead) {
   std::vector<std::string> progress;
-  const TableLoad first = LoadOrBuildTables(folder_, Rules::Keth, 3,
-                                            [&](const std::string& line) { progress.push_back(line); });
+  const TableLoad first = LoadOrBuildTables(
+      folder_, Rules::Keth, 3, [&](const std::string& line) { progress.push_back(line); });
   EXPECT_TRUE(first.built);
   EXPECT_TRUE(first.saved);
   EXPECT_FALSE(progress.empty());
@@ -222,9 +226,7 @@ TEST_F(TableFolder, BuiltOnFirstUseThenRead) {
 }
 
 TEST_F(TableFolder, ADamagedFileIsBuiltAgain) {
-  {
-    std::ofstream(folder_ / "english-3.egt", std::ios::binary) << "KETHEGT1 not really";
-  }
+  { std::ofstream(folder_ / "english-3.egt", std::ios::binary) << "KETHEGT1 not really"; }
   const TableLoad load = LoadOrBuildTables(folder_, Rules::English, 3);
   EXPECT_TRUE(load.built);
   EXPECT_TRUE(load.saved);

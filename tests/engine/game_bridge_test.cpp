@@ -86,7 +86,8 @@ TEST(GameBridge, GridsThatAreNoPositionAreRefused) {
 // Puts the hops to the game's own checks one by one, as move entry would, and carries
 // them out: the grids afterwards, or nothing when a hop is refused or the move does not
 // end where the hops do.
-std::optional<BoardState> PlayThroughTheRules(BoardState board, int player, const std::vector<Hop>& hops) {
+std::optional<BoardState> PlayThroughTheRules(BoardState board, int player,
+                                              const std::vector<Hop>& hops) {
   int chainRow = 0;
   int chainCol = 0;
   for (std::size_t i = 0; i < hops.size(); ++i) {
@@ -97,7 +98,8 @@ std::optional<BoardState> PlayThroughTheRules(BoardState board, int player, cons
     move.ToCol = hops[i].toCol;
     if (!CheckChain(move, chainRow, chainCol).empty()) return std::nullopt;
     const HopVerdict verdict = CheckMove(board, move, player);
-    if (!verdict.accepted() || verdict.CaptureDirection != hops[i].CaptureDirection) return std::nullopt;
+    if (!verdict.accepted() || verdict.CaptureDirection != hops[i].CaptureDirection)
+      return std::nullopt;
     ApplyMove(board, move, verdict.CaptureDirection);
     const bool goesOn = SequenceContinues(board, verdict, move.ToRow, move.ToCol);
     if (goesOn != (i + 1 < hops.size())) return std::nullopt;
@@ -127,7 +129,8 @@ TEST(GameBridge, TheOpponentsHopsPassTheGamesRuleChecks) {
       ASSERT_TRUE(after.has_value()) << bitboard::PositionText(p);
       const auto move = MoveOfHops(p, Rules::Keth, hops, player);
       ASSERT_TRUE(move.has_value());
-      EXPECT_EQ(PositionOfGrids(*after, player, bitboard::Other(p.toMove)), bitboard::Played(p, *move));
+      EXPECT_EQ(PositionOfGrids(*after, player, bitboard::Other(p.toMove)),
+                bitboard::Played(p, *move));
       ++played;
     }
   }

@@ -46,11 +46,13 @@ struct ReadCase {
 
 const ReadCase kReadCases[] = {
     {"a step", bitboard::StartPosition(), "11-15", "11-15", ""},
-    {"a step of White", bitboard::Played(bitboard::StartPosition(), [] {
-       bitboard::MoveList m;
-       bitboard::GenerateMoves(bitboard::StartPosition(), Rules::Keth, m);
-       return m[0];
-     }()),
+    {"a step of White",
+     bitboard::Played(bitboard::StartPosition(),
+                      [] {
+                        bitboard::MoveList m;
+                        bitboard::GenerateMoves(bitboard::StartPosition(), Rules::Keth, m);
+                        return m[0];
+                      }()),
      "22-18", "22-18", ""},
     {"a step that is not there", bitboard::StartPosition(), "11-14", "", "not a legal move"},
     {"a capture by its landings", kDouble, "14x23x32", "14x23x32", ""},
@@ -90,12 +92,15 @@ TEST_P(ReadMoveText, NamesOneLegalMoveOrSaysWhyNot) {
     ASSERT_TRUE(result.move.has_value()) << result.error;
     EXPECT_EQ(PdnMoveText(*result.move), c.move);
     // What is written reads back as the same move.
-    EXPECT_TRUE(ReadMove(c.position, Rules::Keth, HubMoveText(*result.move)).move->SameMove(*result.move));
+    EXPECT_TRUE(
+        ReadMove(c.position, Rules::Keth, HubMoveText(*result.move)).move->SameMove(*result.move));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Notation, ReadMoveText, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return test::CaseName(info.index, info.param.name); });
+                         [](const auto& info) {
+                           return test::CaseName(info.index, info.param.name);
+                         });
 
 TEST(MoveText, EveryMoveOfRandomGamesReadsBackInBothForms) {
   std::mt19937 random(21);

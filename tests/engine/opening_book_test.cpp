@@ -28,10 +28,12 @@ TEST(OpeningBook, HoldsALegalMoveForEachOfItsPositions) {
   bitboard::MoveList moves;
   bitboard::GenerateMoves(start, Rules::Keth, moves);
   for (const bitboard::Move& move : moves) {
-    EXPECT_TRUE(BookMove(bitboard::Played(start, move), Rules::Keth).has_value()) << HubMoveText(move);
+    EXPECT_TRUE(BookMove(bitboard::Played(start, move), Rules::Keth).has_value())
+        << HubMoveText(move);
   }
   // A position far from the openings is not.
-  EXPECT_FALSE(BookMove(*bitboard::ReadPositionText("BeeeeeeeeeeeeeBeeeeBeeeeeeeeeeeeW"), Rules::Keth));
+  EXPECT_FALSE(
+      BookMove(*bitboard::ReadPositionText("BeeeeeeeeeeeeeBeeeeBeeeeeeeeeeeeW"), Rules::Keth));
 }
 
 TEST(OpeningBook, IsPlayedAgainstAClockAtTheBestStrengths) {

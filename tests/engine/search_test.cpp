@@ -82,8 +82,9 @@ TEST_P(Shots, AreFoundAsTheOnlyGoodMove) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Search, Shots, ::testing::ValuesIn(kShots),
-                         [](const auto& info) { return test::CaseName(info.index, info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Search, Shots, ::testing::ValuesIn(kShots), [](const auto& info) {
+  return test::CaseName(info.index, info.param.name);
+});
 
 TEST(Search, TheSameLimitsGiveTheSameMoveEveryTime) {
   std::mt19937 random(11);
@@ -115,7 +116,8 @@ TEST(Search, AStopRequestedBeforeHandStillGivesALegalMove) {
   Engine engine;
   SearchLimits limits;
   limits.infinite = true;
-  const SearchResult result = engine.Think(bitboard::StartPosition(), {}, limits, source.get_token());
+  const SearchResult result =
+      engine.Think(bitboard::StartPosition(), {}, limits, source.get_token());
   ASSERT_TRUE(result.hasMove);
   EXPECT_TRUE(Legal(bitboard::StartPosition(), Rules::Keth, result.best));
 }
@@ -145,8 +147,14 @@ TEST(Search, TwoEnginesMaySearchAtOnce) {
   const SearchResult expected = alone.Think(bitboard::StartPosition(), {}, limits);
   SearchResult results[2];
   {
-    std::jthread a([&] { Engine e; results[0] = e.Think(bitboard::StartPosition(), {}, limits); });
-    std::jthread b([&] { Engine e; results[1] = e.Think(bitboard::StartPosition(), {}, limits); });
+    std::jthread a([&] {
+      Engine e;
+      results[0] = e.Think(bitboard::StartPosition(), {}, limits);
+    });
+    std::jthread b([&] {
+      Engine e;
+      results[1] = e.Think(bitboard::StartPosition(), {}, limits);
+    });
   }
   for (const SearchResult& r : results) {
     EXPECT_TRUE(r.best.SameMove(expected.best));
@@ -223,7 +231,8 @@ TEST(Evaluation, SeesBothSidesAlike) {
   const EvalWeights weights;
   for (int i = 0; i < 3000; ++i) {
     const Position p = test::RandomBoard(random, 1 + i % 12);
-    EXPECT_EQ(Evaluate(p, weights), Evaluate(bitboard::Mirrored(p), weights)) << bitboard::PositionText(p);
+    EXPECT_EQ(Evaluate(p, weights), Evaluate(bitboard::Mirrored(p), weights))
+        << bitboard::PositionText(p);
   }
   EXPECT_EQ(Evaluate(bitboard::StartPosition(), weights), weights.weights[2 * kSideToMove]);
   // A man ahead is about a man ahead.

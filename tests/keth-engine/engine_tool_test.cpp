@@ -40,8 +40,10 @@ TEST(EngineTool, PerftCountsTheLeaves) {
   EXPECT_NE(divide.out.find("perft 2: 49 leaves"), std::string::npos) << divide.out;
   // The king's capture onto the far row: one move under Keth's rules, one under English.
   const std::string position = "BeeeeeeeeeeeeeeeeeeeeeeBewweeeeee";
-  EXPECT_NE(RunTool({"perft", "--position", position, "--divide", "1"}).out.find("23x30 1\n"), std::string::npos);
-  EXPECT_NE(RunTool({"perft", "--rules", "english", "--position", position, "--divide", "1"}).out.find("23x30x21 1\n"),
+  EXPECT_NE(RunTool({"perft", "--position", position, "--divide", "1"}).out.find("23x30 1\n"),
+            std::string::npos);
+  EXPECT_NE(RunTool({"perft", "--rules", "english", "--position", position, "--divide", "1"})
+                .out.find("23x30x21 1\n"),
             std::string::npos);
 }
 
@@ -49,19 +51,22 @@ TEST(EngineTool, BuildTablesSavesThemAndSaysHowMany) {
   std::string pattern = (fs::temp_directory_path() / "keth-tool-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path folder = pattern;
-  const ToolRun run = RunTool({"build-tables", "--rules", "both", "--pieces", "3", "--tables-dir", folder.string()});
+  const ToolRun run = RunTool(
+      {"build-tables", "--rules", "both", "--pieces", "3", "--tables-dir", folder.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(folder / "keth-3.egt"));
   EXPECT_TRUE(fs::exists(folder / "english-3.egt"));
   EXPECT_NE(run.out.find("202280 positions"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("building the english endgame tables"), std::string::npos) << run.err;
   // The data folder is found through XDG_DATA_HOME when no folder is given.
-  const ToolRun data = RunTool({"build-tables", "--pieces", "2"}, {"XDG_DATA_HOME=" + folder.string()});
+  const ToolRun data =
+      RunTool({"build-tables", "--pieces", "2"}, {"XDG_DATA_HOME=" + folder.string()});
   EXPECT_EQ(data.status, 0) << data.err;
   EXPECT_TRUE(fs::exists(folder / "keth" / "engine" / "keth-2.egt"));
   // A folder that cannot be made: built, not saved, exit status 1.
   { std::ofstream(folder / "plain-file") << "x"; }
-  const ToolRun blocked = RunTool({"build-tables", "--pieces", "2", "--tables-dir", (folder / "plain-file" / "x").string()});
+  const ToolRun blocked = RunTool(
+      {"build-tables", "--pieces", "2", "--tables-dir", (folder / "plain-file" / "x").string()});
   EXPECT_EQ(blocked.status, 1);
   EXPECT_NE(blocked.out.find("in memory"), std::string::npos) << blocked.out;
   fs::remove_all(folder);
@@ -88,7 +93,9 @@ const BadLine kBadLines[] = {
     {"perft without a depth", {"perft"}, "perft needs one DEPTH"},
     {"an unknown rule set", {"perft", "--rules", "polish", "3"}, "--rules is keth or english"},
     {"a position that is none", {"perft", "--position", "Bxx", "3"}, "is not a position"},
-    {"too many pieces for the tables", {"build-tables", "--pieces", "9"}, "--pieces is a whole number from 2 to 5"},
+    {"too many pieces for the tables",
+     {"build-tables", "--pieces", "9"},
+     "--pieces is a whole number from 2 to 5"},
     {"an option without its value", {"hub", "--tables-dir"}, "--tables-dir needs a value"},
     {"words after hub", {"hub", "now"}, "hub takes no words"},
 };
@@ -107,7 +114,9 @@ TEST_P(BadCommandLines, ExitWithStatusTwoAndSayWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KethEngine, BadCommandLines, ::testing::ValuesIn(kBadLines),
-                         [](const auto& info) { return test::CaseName(info.index, info.param.name); });
+                         [](const auto& info) {
+                           return test::CaseName(info.index, info.param.name);
+                         });
 
 }  // namespace
 }  // namespace keth

@@ -40,7 +40,8 @@ TEST(LongPerft, TenMovesDeepAgreesWithTheGamesGeneratorMoveByMove) {
     game[{m->from, m->to, m->captured}] += Perft(after, 2, 9);
   }
   std::map<Key, std::uint64_t> ours;
-  for (const bitboard::DivideEntry& e : bitboard::Divide(bitboard::StartPosition(), Rules::Keth, 10)) {
+  for (const bitboard::DivideEntry& e :
+       bitboard::Divide(bitboard::StartPosition(), Rules::Keth, 10)) {
     ours[{e.move.from, e.move.to, e.move.captured}] = e.leaves;
   }
   EXPECT_EQ(ours, game);
@@ -68,7 +69,8 @@ TEST(LongTables, FourPiecesAreConsistentUnderBothRules) {
 // Plays the position out, the engine with the tables on both sides, for at most `plies`.
 // The side to move's result: 1 won, 0 not decided, -1 lost.
 int PlayOut(const Position& start, Rules rules, int plies) {
-  auto tables = std::shared_ptr<const engine::EndgameTables>(&Four(rules), [](const engine::EndgameTables*) {});
+  auto tables = std::shared_ptr<const engine::EndgameTables>(&Four(rules),
+                                                             [](const engine::EndgameTables*) {});
   engine::EngineOptions options;
   options.rules = rules;
   options.hashMegabytes = 1;

@@ -21,9 +21,11 @@ inline bitboard::Position MakeBoard(bitboard::Side toMove, std::initializer_list
   bitboard::Position p;
   p.toMove = toMove;
   for (int n : blackMen) p.black |= bitboard::SquareBit(n - 1);
-  for (int n : blackKings) p.black |= bitboard::SquareBit(n - 1), p.kings |= bitboard::SquareBit(n - 1);
+  for (int n : blackKings)
+    p.black |= bitboard::SquareBit(n - 1), p.kings |= bitboard::SquareBit(n - 1);
   for (int n : whiteMen) p.white |= bitboard::SquareBit(n - 1);
-  for (int n : whiteKings) p.white |= bitboard::SquareBit(n - 1), p.kings |= bitboard::SquareBit(n - 1);
+  for (int n : whiteKings)
+    p.white |= bitboard::SquareBit(n - 1), p.kings |= bitboard::SquareBit(n - 1);
   return p;
 }
 
@@ -55,13 +57,15 @@ inline bitboard::Position RandomBoard(std::mt19937& random, int most, int kingSh
 }
 
 // The positions of a random game from the start, until a side has no move or `plies`.
-inline std::vector<bitboard::Position> RandomGame(std::mt19937& random, bitboard::Rules rules, int plies) {
+inline std::vector<bitboard::Position> RandomGame(std::mt19937& random, bitboard::Rules rules,
+                                                  int plies) {
   std::vector<bitboard::Position> game{bitboard::StartPosition()};
   bitboard::MoveList moves;
   while (static_cast<int>(game.size()) <= plies) {
     bitboard::GenerateMoves(game.back(), rules, moves);
     if (moves.empty()) break;
-    game.push_back(bitboard::Played(game.back(), moves[Below(random, static_cast<int>(moves.size()))]));
+    game.push_back(
+        bitboard::Played(game.back(), moves[Below(random, static_cast<int>(moves.size()))]));
   }
   return game;
 }

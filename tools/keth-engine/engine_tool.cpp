@@ -96,14 +96,16 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int Hub(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int Hub(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
   const Options options = ReadOptions(args, {"--tables-dir", "--table-pieces"}, {"--no-tables"});
   if (!options.words.empty()) throw Refusal{"hub takes no words, only options"};
   HubOptions hub;
   hub.tableFolder = TableFolder(options);
   hub.useTables = !options.Flag("--no-tables");
-  hub.tablePieces = WholeNumber(options.Get("--table-pieces").value_or(std::to_string(engine::kDefaultTablePieces)),
-                                2, engine::EndgameTables::kMostPieces, "--table-pieces");
+  hub.tablePieces = WholeNumber(
+      options.Get("--table-pieces").value_or(std::to_string(engine::kDefaultTablePieces)), 2,
+      engine::EndgameTables::kMostPieces, "--table-pieces");
   return RunHubSession(in, out, err, hub);
 }
 
@@ -135,8 +137,9 @@ int Perft(const std::vector<std::string>& args, std::ostream& out) {
 int BuildTables(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Options options = ReadOptions(args, {"--rules", "--pieces", "--tables-dir"}, {});
   if (!options.words.empty()) throw Refusal{"build-tables takes no words, only options"};
-  const int pieces = WholeNumber(options.Get("--pieces").value_or(std::to_string(engine::kDefaultTablePieces)),
-                                 2, engine::EndgameTables::kMostPieces, "--pieces");
+  const int pieces =
+      WholeNumber(options.Get("--pieces").value_or(std::to_string(engine::kDefaultTablePieces)), 2,
+                  engine::EndgameTables::kMostPieces, "--pieces");
   const std::filesystem::path folder = TableFolder(options);
   if (folder.empty()) throw Refusal{"no data folder is known: give --tables-dir"};
   int status = 0;
@@ -146,7 +149,8 @@ int BuildTables(const std::vector<std::string>& args, std::ostream& out, std::os
     std::error_code error;
     std::filesystem::remove(file, error);  // build afresh
     const engine::TableLoad load = engine::LoadOrBuildTables(
-        folder, rules, pieces, [&](const std::string& line) { err << "keth-engine: " << line << "\n"; });
+        folder, rules, pieces,
+        [&](const std::string& line) { err << "keth-engine: " << line << "\n"; });
     char line[200];
     std::snprintf(line, sizeof line, "%s: %llu positions in %.1f s\n", load.note.c_str(),
                   static_cast<unsigned long long>(load.tables->PositionCount()), Since(start));
@@ -166,10 +170,11 @@ int Bench(const std::vector<std::string>& args, std::ostream& out) {
   limits.depth = depth;
   const engine::SearchResult result = engine.Think(PositionOption(options), {}, limits);
   char line[200];
-  std::snprintf(line, sizeof line, "depth %d: %s, score %d, %llu nodes in %.3f s (%.0f k nodes/s)\n",
-                result.depth, result.hasMove ? engine::HubMoveText(result.best).c_str() : "no move",
-                result.score, static_cast<unsigned long long>(result.nodes), result.seconds,
-                result.seconds > 0 ? static_cast<double>(result.nodes) / result.seconds / 1000 : 0.0);
+  std::snprintf(
+      line, sizeof line, "depth %d: %s, score %d, %llu nodes in %.3f s (%.0f k nodes/s)\n",
+      result.depth, result.hasMove ? engine::HubMoveText(result.best).c_str() : "no move",
+      result.score, static_cast<unsigned long long>(result.nodes), result.seconds,
+      result.seconds > 0 ? static_cast<double>(result.nodes) / result.seconds / 1000 : 0.0);
   out << line;
   return 0;
 }

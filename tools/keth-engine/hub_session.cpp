@@ -91,8 +91,8 @@ void HubSession::Hello() {
        " type=enum " + HubArg("values", "keth english"));
   Send("param name=strength value=" + std::to_string(o.strength) + " type=int min=" +
        std::to_string(engine::kWeakestStrength) + " max=" + std::to_string(engine::kTopStrength));
-  Send("param name=hash value=" + std::to_string(o.hashMegabytes) + " type=int min=1 max=" +
-       std::to_string(kMostHashMegabytes));
+  Send("param name=hash value=" + std::to_string(o.hashMegabytes) +
+       " type=int min=1 max=" + std::to_string(kMostHashMegabytes));
   Send(std::string("param name=tables value=") + (useTables_ ? "true" : "false") + " type=bool");
   Send(std::string("param name=book value=") + (o.useBook ? "true" : "false") + " type=bool");
   Send("wait");
@@ -103,7 +103,8 @@ void HubSession::SetParam(const HubLine& line) {
   const std::optional<std::string> value = line.Value("value");
   if (!name || !value) return Error("set-param needs name=... and value=...");
   if (*name == "variant") {
-    if (*value != "keth" && *value != "english") return Error("variant is keth or english, not " + *value);
+    if (*value != "keth" && *value != "english")
+      return Error("variant is keth or english, not " + *value);
     engine_.SetRules(*value == "keth" ? Rules::Keth : Rules::English);
     position_.reset();
     history_.clear();
@@ -116,7 +117,8 @@ void HubSession::SetParam(const HubLine& line) {
     if (!megabytes) return Error("hash is a number of megabytes from 1 to 1024, not " + *value);
     engine_.SetHashSize(static_cast<std::size_t>(*megabytes));
   } else if (*name == "tables") {
-    if (*value != "true" && *value != "false") return Error("tables is true or false, not " + *value);
+    if (*value != "true" && *value != "false")
+      return Error("tables is true or false, not " + *value);
     useTables_ = *value == "true";
   } else if (*name == "book") {
     if (*value != "true" && *value != "false") return Error("book is true or false, not " + *value);
@@ -132,8 +134,9 @@ void HubSession::EnsureTables() {
   }
   if (engine_.Tables() != nullptr) return;
   const engine::TableLoad load = engine::LoadOrBuildTables(
-      options_.tableFolder, rules, options_.tablePieces,
-      [this](const std::string& line) { log_ << "keth-engine: " << line << '\n' << std::flush; });
+      options_.tableFolder, rules, options_.tablePieces, [this](const std::string& line) {
+        log_ << "keth-engine: " << line << '\n' << std::flush;
+      });
   if (load.built) log_ << "keth-engine: " << load.note << '\n' << std::flush;
   engine_.SetTables(rules, load.tables);
 }
@@ -150,7 +153,8 @@ void HubSession::SetPosition(const HubLine& line) {
   if (const std::optional<std::string> text = line.Value("pos")) {
     const std::optional<Position> read = bitboard::ReadPositionText(*text);
     if (!read) {
-      return Error("the position '" + *text + "' is not one: it is the side to move (W or B) "
+      return Error("the position '" + *text +
+                   "' is not one: it is the side to move (W or B) "
                    "and squares 1 to 32 each w, b, W, B or e, with no man on its crowning row");
     }
     position = *read;
@@ -202,21 +206,23 @@ void HubSession::Go(const HubLine& line) {
   engine::SearchLimits limits = limits_;
   if (line.Has("analyze") || line.Has("ponder")) limits.infinite = true;
   searching_ = true;
-  search_ = std::jthread([this, position = *position_, history = history_, limits](std::stop_token stop) {
-    const engine::SearchResult result = engine_.Think(
-        position, history, limits, stop, [this](const engine::SearchInfo& info) { SendInfo(info); });
-    searching_ = false;
-    SendDone(result);
-  });
+  search_ =
+      std::jthread([this, position = *position_, history = history_, limits](std::stop_token stop) {
+        const engine::SearchResult result =
+            engine_.Think(position, history, limits, stop,
+                          [this](const engine::SearchInfo& info) { SendInfo(info); });
+        searching_ = false;
+        SendDone(result);
+      });
 }
 
 void HubSession::SendInfo(const engine::SearchInfo& info) {
   const double nps = info.seconds > 0 ? static_cast<double>(info.nodes) / info.seconds : 0;
   char numbers[96];
   std::snprintf(numbers, sizeof numbers, " time=%.3f nps=%.0f", info.seconds, nps);
-  Send("info depth=" + std::to_string(info.depth) + " mean-depth=" +
-       std::to_string(info.selectiveDepth) + " score=" + ScoreText(info.score) + " nodes=" +
-       std::to_string(info.nodes) + numbers + " " + HubArg("pv", PvText(info.pv)));
+  Send("info depth=" + std::to_string(info.depth) +
+       " mean-depth=" + std::to_string(info.selectiveDepth) + " score=" + ScoreText(info.score) +
+       " nodes=" + std::to_string(info.nodes) + numbers + " " + HubArg("pv", PvText(info.pv)));
 }
 
 void HubSession::SendDone(const engine::SearchResult& result) {
@@ -277,7 +283,8 @@ bool HubSession::Handle(std::string_view text) {
   return true;
 }
 
-int RunHubSession(std::istream& in, std::ostream& out, std::ostream& log, const HubOptions& options) {
+int RunHubSession(std::istream& in, std::ostream& out, std::ostream& log,
+                  const HubOptions& options) {
   // Replies are written from the search thread as well, under the session's lock; a
   // stream tied to `out` would flush it from this thread outside that lock.
   in.tie(nullptr);

@@ -64,6 +64,7 @@ class HubSession {
 };
 
 // Runs a whole session on `in` until "quit" or the end of input; returns the exit status.
-int RunHubSession(std::istream& in, std::ostream& out, std::ostream& log, const HubOptions& options);
+int RunHubSession(std::istream& in, std::ostream& out, std::ostream& log,
+                  const HubOptions& options);
 
 }  // namespace keth::hub
