@@ -1,5 +1,6 @@
-// Perft speed: the game's move generator (built on its rule checks) against a plain
-// array-based generator of the same rules, and the leaf counts next to published ones.
+// Perft speed: the game's move generator (built on its rule checks), a plain array-based
+// generator of the same rules and the engine's bitboard rules core, with the leaf counts
+// next to the published ones.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bitboard/perft.h"
 #include "rules/board_model.h"
 #include "rules/move_generator.h"
 
@@ -139,8 +141,9 @@ ArrayBoard ArrayStart() {
 // ---- Benchmarks. ----
 
 // Published leaf counts of English draughts from the starting position, by depth.
-constexpr std::uint64_t kPublished[] = {1,     7,      49,     302,     1469,    7361,
-                                        36768, 179740, 845931, 3963680, 18391564};
+constexpr std::uint64_t kPublished[] = {1,       7,        49,       302,       1469,
+                                        7361,    36768,    179740,   845931,    3963680,
+                                        18391564, 85242128, 388623673};
 
 // The exact counts go into the label, the rate into a counter.
 void ReportLeaves(benchmark::State& state, std::uint64_t leaves, int depth) {
@@ -175,6 +178,28 @@ void BM_PerftArray(benchmark::State& state) {
   ReportLeaves(state, leaves, depth);
 }
 BENCHMARK(BM_PerftArray)->Arg(6)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The bitboard rules core (src/bitboard), make and take back on one position, the last
+// level counted in bulk; argument 2 is the depth, argument 1 the rules (0 Keth, 1 English).
+void BM_PerftBitboard(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  const auto rules = state.range(1) == 0 ? keth::bitboard::Rules::Keth : keth::bitboard::Rules::English;
+  std::uint64_t leaves = 0;
+  for (auto _ : state) {
+    leaves = keth::bitboard::Perft(keth::bitboard::StartPosition(), rules, depth);
+    benchmark::DoNotOptimize(leaves);
+  }
+  ReportLeaves(state, leaves, depth);
+}
+BENCHMARK(BM_PerftBitboard)
+    ->ArgsProduct({{8, 10}, {0, 1}})
+    ->ArgNames({"depth", "english"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerftBitboard)
+    ->ArgsProduct({{11, 12}, {0, 1}})
+    ->ArgNames({"depth", "english"})
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The array generator under both king rules, deeper than the published list above: where
 // the counts part, a king's capture onto the far row has first made a difference.

@@ -17,9 +17,9 @@
 namespace keth {
 namespace {
 
-class HeadlessHostTest : public ::testing::Test {
+class HeadlessHostRun : public ::testing::Test {
  protected:
-  ~HeadlessHostTest() override { std::filesystem::remove_all(folder); }
+  ~HeadlessHostRun() override { std::filesystem::remove_all(folder); }
 
   // A host with this script, its log in the folder, and a machine on it.
   void Start(const std::string& script, const std::string& clock = "2026-03-07 14:05:33") {
@@ -46,7 +46,7 @@ class HeadlessHostTest : public ::testing::Test {
 
 constexpr double kStepSeconds = kPacingStepMicroseconds / 1e6;
 
-TEST_F(HeadlessHostTest, EveryIdleAndPauseStepMovesTheClockOnePacingStep) {
+TEST_F(HeadlessHostRun, EveryIdleAndPauseStepMovesTheClockOnePacingStep) {
   Start("<wait 5000>");
   for (int i = 0; i < 250; ++i) EXPECT_EQ(machine->ReadKey(), "");
   Pauses(250);
@@ -55,7 +55,7 @@ TEST_F(HeadlessHostTest, EveryIdleAndPauseStepMovesTheClockOnePacingStep) {
   EXPECT_EQ(machine->DateText(), "03-07-2026");
 }
 
-TEST_F(HeadlessHostTest, ClockRunsOnPastMidnight) {
+TEST_F(HeadlessHostRun, ClockRunsOnPastMidnight) {
   Start("", "2026-12-31 23:59:59");
   Pauses(400);  // 1.2 s
   EXPECT_EQ(machine->DateText(), "01-01-2027");
@@ -63,7 +63,7 @@ TEST_F(HeadlessHostTest, ClockRunsOnPastMidnight) {
   EXPECT_NEAR(machine->SecondsSinceMidnight(), 400 * kStepSeconds - 1.0, 1e-6);
 }
 
-TEST_F(HeadlessHostTest, SoundsAreLoggedWhenTheyStartNotWhenQueued) {
+TEST_F(HeadlessHostRun, SoundsAreLoggedWhenTheyStartNotWhenQueued) {
   Start("");
   ASSERT_TRUE(machine->soundQueue().TryPush({Sound::Kind::Tone, 440.0, 7.0 / 64}));
   ASSERT_TRUE(machine->soundQueue().TryPush({Sound::Kind::Rest, 0.0, 1.0 / 64}));
@@ -74,7 +74,7 @@ TEST_F(HeadlessHostTest, SoundsAreLoggedWhenTheyStartNotWhenQueued) {
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"tone 440 0.109375", "rest 0.015625"}));
 }
 
-TEST_F(HeadlessHostTest, ForegroundTuneTakesItsTimeOnTheVirtualClock) {
+TEST_F(HeadlessHostRun, ForegroundTuneTakesItsTimeOnTheVirtualClock) {
   Start("");
   machine->PlayTune("T120L4CDE");  // three quarter notes at 120: 1.5 s
   long tones = 0;
@@ -84,7 +84,7 @@ TEST_F(HeadlessHostTest, ForegroundTuneTakesItsTimeOnTheVirtualClock) {
   EXPECT_LE(host->ElapsedSeconds(), 1.5 + 0.01);
 }
 
-TEST_F(HeadlessHostTest, EndProgramDropsQueuedSoundsUnlogged) {
+TEST_F(HeadlessHostRun, EndProgramDropsQueuedSoundsUnlogged) {
   Start("");
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(machine->soundQueue().TryPush({Sound::Kind::Tone, 440.0, 0.5}));
@@ -96,7 +96,7 @@ TEST_F(HeadlessHostTest, EndProgramDropsQueuedSoundsUnlogged) {
   EXPECT_EQ(LogLines(), std::vector<std::string>{"tone 440 0.5"});
 }
 
-TEST_F(HeadlessHostTest, ScriptKeysReachReadKeyAndTheEndIsReported) {
+TEST_F(HeadlessHostRun, ScriptKeysReachReadKeyAndTheEndIsReported) {
   Start("a<Up>");
   std::vector<std::string> keys;
   try {
@@ -110,7 +110,7 @@ TEST_F(HeadlessHostTest, ScriptKeysReachReadKeyAndTheEndIsReported) {
   EXPECT_EQ(keys, (std::vector<std::string>{"a", std::string("\0H", 2)}));
 }
 
-TEST_F(HeadlessHostTest, ShotPicturesPageZeroWhileTheProgramWaits) {
+TEST_F(HeadlessHostRun, ShotPicturesPageZeroWhileTheProgramWaits) {
   const std::string shot = (folder / "shot.png").string();
   Start("x<shot " + shot + ">y");
   EXPECT_EQ(machine->ReadKey(), "");
@@ -127,7 +127,7 @@ TEST_F(HeadlessHostTest, ShotPicturesPageZeroWhileTheProgramWaits) {
   EXPECT_EQ(machine->ReadKey(), "y");
 }
 
-TEST_F(HeadlessHostTest, WaitAdvancesTheClockBeforeTheNextKey) {
+TEST_F(HeadlessHostRun, WaitAdvancesTheClockBeforeTheNextKey) {
   Start("a<wait 1000>b");
   while (machine->ReadKey() != "a") {
   }

@@ -34,7 +34,7 @@ std::string StartErrorOf(const std::map<std::string, std::string>& vars) {
   return "";
 }
 
-TEST(HostSettingsTest, NothingSetMeansWindowAndDefaults) {
+TEST(HostSettings, NothingSetMeansWindowAndDefaults) {
   const HostSettings s = ReadHostSettings(Vars({}));
   EXPECT_EQ(s.kind, HostKind::Window);
   EXPECT_FALSE(s.drive);
@@ -44,7 +44,7 @@ TEST(HostSettingsTest, NothingSetMeansWindowAndDefaults) {
   EXPECT_FALSE(s.clock);
 }
 
-TEST(HostSettingsTest, EveryVariableIsRead) {
+TEST(HostSettings, EveryVariableIsRead) {
   const HostSettings s = ReadHostSettings(Vars({{"KETH_HOST", "headless"},
                                                 {"KETH_DRIVE", "d"},
                                                 {"KETH_KEYS", "k.txt"},
@@ -61,13 +61,13 @@ TEST(HostSettingsTest, EveryVariableIsRead) {
   EXPECT_EQ(ReadHostSettings(Vars({{"KETH_HOST", "window"}})).kind, HostKind::Window);
 }
 
-TEST(HostSettingsTest, BadValuesAreRefusedByName) {
+TEST(HostSettings, BadValuesAreRefusedByName) {
   EXPECT_NE(StartErrorOf({{"KETH_HOST", "bogus"}}).find("KETH_HOST"), std::string::npos);
   EXPECT_NE(StartErrorOf({{"KETH_HOST", "Headless"}}).find("KETH_HOST"), std::string::npos);
   EXPECT_NE(StartErrorOf({{"KETH_CLOCK", "yesterday"}}).find("KETH_CLOCK"), std::string::npos);
 }
 
-TEST(HostSettingsTest, EmptyValuesCountAsUnset) {
+TEST(HostSettings, EmptyValuesCountAsUnset) {
   setenv("KETH_TEST_EMPTY", "", 1);
   setenv("KETH_TEST_SET", "x", 1);
   const Environment env = ProcessEnvironment();
@@ -88,7 +88,7 @@ std::string StartErrorOfDrive(const HostSettings& settings) {
 // The game chooses its drive as the tools do: a folder of its own is used as it is, a
 // missing or empty one is made a new drive filled with the bundled artwork, and a file,
 // or a folder that cannot be made, is refused naming KETH_DRIVE.
-TEST(HostSettingsTest, GivenDriveIsUsedMadeOrRefused) {
+TEST(HostSettings, GivenDriveIsUsedMadeOrRefused) {
   namespace fs = std::filesystem;
   const auto folder = test::MakeTempFolder();
   HostSettings s;
@@ -113,7 +113,7 @@ TEST(HostSettingsTest, GivenDriveIsUsedMadeOrRefused) {
   fs::remove_all(folder);
 }
 
-TEST(HostSettingsTest, RelativeDriveIsTakenFromTheCurrentDirectory) {
+TEST(HostSettings, RelativeDriveIsTakenFromTheCurrentDirectory) {
   const auto folder = test::MakeTempFolder();
   std::filesystem::create_directory(folder / "drv");
   const auto before = std::filesystem::current_path();
@@ -132,14 +132,14 @@ struct ClockCase {
   bool valid;
 };
 
-class ClockParseTest : public ::testing::TestWithParam<ClockCase> {};
+class ClockParse : public ::testing::TestWithParam<ClockCase> {};
 
-TEST_P(ClockParseTest, AcceptsOnlyRealDatesAndTimes) {
+TEST_P(ClockParse, AcceptsOnlyRealDatesAndTimes) {
   EXPECT_EQ(ParseClock(GetParam().text).has_value(), GetParam().valid) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Clocks, ClockParseTest,
+    Clocks, ClockParse,
     ::testing::Values(
         ClockCase{"2026-03-07 14:05:33", true}, ClockCase{"2024-02-29 00:00:00", true},
         ClockCase{"1999-12-31 23:59:59", true}, ClockCase{"2023-02-29 00:00:00", false},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"2026-03-07 14:05:33 ", false}, ClockCase{"2O26-03-07 14:05:33", false}),
     [](const auto& info) { return test::CaseName(info.index, info.param.text); });
 
-TEST(ClockTimeTest, ParsedFields) {
+TEST(ClockTime, ParsedFields) {
   const auto t = ParseClock("2026-03-07 14:05:33");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->year, 2026);
@@ -163,7 +163,7 @@ TEST(ClockTimeTest, ParsedFields) {
   EXPECT_EQ(t->fraction, 0.0);
 }
 
-TEST(ClockTimeTest, AddingSecondsCrossesMidnightMonthAndYear) {
+TEST(ClockTime, AddingSecondsCrossesMidnightMonthAndYear) {
   const LocalTime start = *ParseClock("2026-12-31 23:59:59");
   const LocalTime t = AddSeconds(start, 1.25);
   EXPECT_EQ(t.year, 2027);
@@ -180,7 +180,7 @@ TEST(ClockTimeTest, AddingSecondsCrossesMidnightMonthAndYear) {
   EXPECT_EQ(same.hour * 3600 + same.minute * 60 + same.second, 14 * 3600 + 5 * 60 + 33);
 }
 
-TEST(ClockTimeTest, RealLocalTimeIsACalendarTime) {
+TEST(ClockTime, RealLocalTimeIsACalendarTime) {
   const LocalTime t = RealLocalTime();
   EXPECT_GE(t.year, 2000);
   EXPECT_GE(t.month, 1);

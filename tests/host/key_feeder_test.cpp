@@ -62,7 +62,7 @@ class ModelProgram : public ScriptSink {
   bool ended = false;
 };
 
-TEST(KeyFeederTest, TypesOneKeyPerWaitInOrder) {
+TEST(KeyFeeder, TypesOneKeyPerWaitInOrder) {
   ModelProgram program("ab<Enter>");
   EXPECT_EQ(program.WaitKey(), "a");
   EXPECT_EQ(program.WaitKey(), "b");
@@ -70,7 +70,7 @@ TEST(KeyFeederTest, TypesOneKeyPerWaitInOrder) {
   EXPECT_EQ(program.WaitKey(), "<ended>");
 }
 
-TEST(KeyFeederTest, AKeyArrivesOnlyAfterReadKeyFoundNone) {
+TEST(KeyFeeder, AKeyArrivesOnlyAfterReadKeyFoundNone) {
   ModelProgram program("xy");
   EXPECT_TRUE(program.buffer.empty());  // nothing before the program has waited
   EXPECT_EQ(program.ReadKey(), "");
@@ -81,7 +81,7 @@ TEST(KeyFeederTest, AKeyArrivesOnlyAfterReadKeyFoundNone) {
   EXPECT_EQ(program.ReadKey(), "y");
 }
 
-TEST(KeyFeederTest, AFlushBeforeEachPromptEatsNoScriptKey) {
+TEST(KeyFeeder, AFlushBeforeEachPromptEatsNoScriptKey) {
   ModelProgram program("xyz");
   std::string typed;
   for (int prompt = 0; prompt < 3; ++prompt) {
@@ -91,7 +91,7 @@ TEST(KeyFeederTest, AFlushBeforeEachPromptEatsNoScriptKey) {
   EXPECT_EQ(typed, "xyz");
 }
 
-TEST(KeyFeederTest, AheadKeyArrivesWhenThePreviousKeyIsTaken) {
+TEST(KeyFeeder, AheadKeyArrivesWhenThePreviousKeyIsTaken) {
   ModelProgram program("x<ahead>yz");
   EXPECT_EQ(program.WaitKey(), "x");
   ASSERT_EQ(program.buffer.size(), 1u);  // typed while the program works on x
@@ -100,14 +100,14 @@ TEST(KeyFeederTest, AheadKeyArrivesWhenThePreviousKeyIsTaken) {
   EXPECT_EQ(program.WaitKey(), "z");
 }
 
-TEST(KeyFeederTest, AheadKeyIsEatenByAFlush) {
+TEST(KeyFeeder, AheadKeyIsEatenByAFlush) {
   ModelProgram program("x<ahead>yz");
   EXPECT_EQ(program.WaitKey(), "x");
   EXPECT_EQ(program.Flush(), std::vector<std::string>{"y"});
   EXPECT_EQ(program.WaitKey(), "z");
 }
 
-TEST(KeyFeederTest, AheadMarksInARowAreTypedTogether) {
+TEST(KeyFeeder, AheadMarksInARowAreTypedTogether) {
   ModelProgram program("x<ahead>a<ahead>bc");
   EXPECT_EQ(program.WaitKey(), "x");
   EXPECT_EQ(program.buffer, (std::deque<std::string>{"a", "b"}));
@@ -115,14 +115,14 @@ TEST(KeyFeederTest, AheadMarksInARowAreTypedTogether) {
   EXPECT_EQ(program.WaitKey(), "c");
 }
 
-TEST(KeyFeederTest, AheadAtTheStartIsInTheBufferBeforeTheProgramRuns) {
+TEST(KeyFeeder, AheadAtTheStartIsInTheBufferBeforeTheProgramRuns) {
   ModelProgram program("<ahead>ab");
   EXPECT_EQ(program.buffer, std::deque<std::string>{"a"});
   EXPECT_EQ(program.Flush(), std::vector<std::string>{"a"});
   EXPECT_EQ(program.WaitKey(), "b");
 }
 
-TEST(KeyFeederTest, ShotWaitsUntilReadKeyFoundNoneTwice) {
+TEST(KeyFeeder, ShotWaitsUntilReadKeyFoundNoneTwice) {
   ModelProgram program("a<shot p.png>b");
   EXPECT_EQ(program.WaitKey(), "a");
   EXPECT_EQ(program.ReadKey(), "");  // a flush after the key
@@ -132,7 +132,7 @@ TEST(KeyFeederTest, ShotWaitsUntilReadKeyFoundNoneTwice) {
   EXPECT_EQ(program.shots, std::vector<std::string>{"p.png of prompt"});
 }
 
-TEST(KeyFeederTest, DirectivesInARowAreCarriedOutInOneIdleStep) {
+TEST(KeyFeeder, DirectivesInARowAreCarriedOutInOneIdleStep) {
   ModelProgram program("<shot 1.png><shot 2.png>k");
   program.ReadKey();
   EXPECT_TRUE(program.shots.empty());
@@ -141,7 +141,7 @@ TEST(KeyFeederTest, DirectivesInARowAreCarriedOutInOneIdleStep) {
   EXPECT_EQ(program.buffer, std::deque<std::string>{"k"});
 }
 
-TEST(KeyFeederTest, WaitLetsTheClockRunBeforeTheNextKey) {
+TEST(KeyFeeder, WaitLetsTheClockRunBeforeTheNextKey) {
   ModelProgram program("a<wait 100>b");
   EXPECT_EQ(program.WaitKey(), "a");
   const double taken = program.clock;
@@ -150,7 +150,7 @@ TEST(KeyFeederTest, WaitLetsTheClockRunBeforeTheNextKey) {
   EXPECT_LE(program.clock - taken, 0.100 + 0.006);
 }
 
-TEST(KeyFeederTest, ShotAfterWaitShowsTheScreenAfterTheWait) {
+TEST(KeyFeeder, ShotAfterWaitShowsTheScreenAfterTheWait) {
   ModelProgram program("<wait 10><shot end.png>");
   for (int i = 0; i < 3; ++i) program.ReadKey();
   EXPECT_TRUE(program.shots.empty());
@@ -159,7 +159,7 @@ TEST(KeyFeederTest, ShotAfterWaitShowsTheScreenAfterTheWait) {
   EXPECT_EQ(program.shots, std::vector<std::string>{"end.png of later"});
 }
 
-TEST(KeyFeederTest, UsedUpOnlyWhenTheProgramWaitsTwice) {
+TEST(KeyFeeder, UsedUpOnlyWhenTheProgramWaitsTwice) {
   ModelProgram program("");
   EXPECT_TRUE(program.feeder.UsedUp());
   program.ReadKey();
@@ -168,7 +168,7 @@ TEST(KeyFeederTest, UsedUpOnlyWhenTheProgramWaitsTwice) {
   EXPECT_TRUE(program.ended);
 }
 
-TEST(KeyFeederTest, NotUsedUpWhileAWaitRuns) {
+TEST(KeyFeeder, NotUsedUpWhileAWaitRuns) {
   ModelProgram program("<wait 50>");
   for (int i = 0; i < 10; ++i) program.ReadKey();
   EXPECT_FALSE(program.feeder.UsedUp());

@@ -23,16 +23,16 @@ struct PressCase {
   std::string text;
 };
 
-class KeyDownTest : public ::testing::TestWithParam<PressCase> {};
+class KeyDown : public ::testing::TestWithParam<PressCase> {};
 
-TEST_P(KeyDownTest, GivesThePcKeyText) {
+TEST_P(KeyDown, GivesThePcKeyText) {
   const PressCase& c = GetParam();
   EXPECT_EQ(KeyDownText(c.scancode, c.keycode, c.modifiers), c.text)
       << SDL_GetScancodeName(c.scancode) << " mod " << c.modifiers;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Presses, KeyDownTest,
+    Presses, KeyDown,
     ::testing::Values(PressCase{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "\r"},
                       PressCase{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, "\r"},
                       PressCase{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "\x1b"},
@@ -88,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                                             " mod " + std::to_string(info.param.modifiers));
     });
 
-TEST(TextInputTest, PrintableAsciiOneKeyPerCharacter) {
+TEST(TextInput, PrintableAsciiOneKeyPerCharacter) {
   EXPECT_EQ(TextInputKeys("aB ~"), (std::vector<std::string>{"a", "B", " ", "~"}));
   EXPECT_EQ(TextInputKeys("<>"), (std::vector<std::string>{"<", ">"}));
 }
 
-TEST(TextInputTest, LettersOfCodePage437) {
+TEST(TextInput, LettersOfCodePage437) {
   // ü, é, Ä and £ have places in code page 437; € and a lone continuation byte do not.
   EXPECT_EQ(TextInputKeys("\xc3\xbc\xc3\xa9\xc3\x84\xc2\xa3"),
             (std::vector<std::string>{"\x81", "\x82", "\x8e", "\x9c"}));
@@ -102,11 +102,11 @@ TEST(TextInputTest, LettersOfCodePage437) {
   EXPECT_EQ(TextInputKeys("a\xc3"), std::vector<std::string>{"a"});  // cut-off sequence
 }
 
-TEST(TextInputTest, ControlCharactersAreNotText) {
+TEST(TextInput, ControlCharactersAreNotText) {
   EXPECT_TRUE(TextInputKeys("\r\t\x1b\x7f").empty());
 }
 
-TEST(FullscreenToggleTest, AltEnterOnly) {
+TEST(FullscreenToggle, AltEnterOnly) {
   EXPECT_TRUE(IsFullscreenToggle(SDL_SCANCODE_RETURN, KMOD_LALT));
   EXPECT_TRUE(IsFullscreenToggle(SDL_SCANCODE_KP_ENTER, KMOD_RALT));
   EXPECT_FALSE(IsFullscreenToggle(SDL_SCANCODE_RETURN, KMOD_NONE));

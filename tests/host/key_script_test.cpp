@@ -25,9 +25,9 @@ struct KeyCase {
   std::string key;  // the one key text the script gives
 };
 
-class NamedKeyTest : public ::testing::TestWithParam<KeyCase> {};
+class NamedKey : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(NamedKeyTest, GivesItsKeyText) {
+TEST_P(NamedKey, GivesItsKeyText) {
   const KeyScript parsed = ParseKeyScript(GetParam().script);
   ASSERT_FALSE(parsed.error) << DescribeScriptError(*parsed.error);
   ASSERT_EQ(parsed.items.size(), 1u);
@@ -35,7 +35,7 @@ TEST_P(NamedKeyTest, GivesItsKeyText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryName, NamedKeyTest,
+    EveryName, NamedKey,
     ::testing::Values(
         KeyCase{"<Enter>", "\r"}, KeyCase{"<Esc>", "\x1b"}, KeyCase{"<Bksp>", "\b"},
         KeyCase{"<Tab>", "\t"}, KeyCase{"<Space>", " "}, KeyCase{"<lt>", "<"},
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"\t", "\t"}, KeyCase{"\x81", "\x81"}),
     [](const auto& info) { return test::CaseName(info.index, info.param.script); });
 
-TEST(KeyScriptTest, LineEndsAreIgnored) {
+TEST(KeyScript, LineEndsAreIgnored) {
   const KeyScript parsed = ParseKeyScript("ab\ncd\r\ne\rf\n\n");
   ASSERT_FALSE(parsed.error);
   const std::vector<ScriptItem> expected = {Key("a"), Key("b"), Key("c"),
@@ -65,7 +65,7 @@ TEST(KeyScriptTest, LineEndsAreIgnored) {
   EXPECT_EQ(parsed.items, expected);
 }
 
-TEST(KeyScriptTest, KeysAndDirectivesInOrder) {
+TEST(KeyScript, KeysAndDirectivesInOrder) {
   const KeyScript parsed =
       ParseKeyScript("A1<Enter>\n<shot out/first.png><Ahead>x<WAIT 250><Shot my pic.png>");
   ASSERT_FALSE(parsed.error);
@@ -80,7 +80,7 @@ TEST(KeyScriptTest, KeysAndDirectivesInOrder) {
   EXPECT_EQ(parsed.items, expected);
 }
 
-TEST(KeyScriptTest, EmptyScriptHasNoItems) {
+TEST(KeyScript, EmptyScriptHasNoItems) {
   const KeyScript parsed = ParseKeyScript("\n\r\n");
   EXPECT_FALSE(parsed.error);
   EXPECT_TRUE(parsed.items.empty());
@@ -93,9 +93,9 @@ struct FaultCase {
   std::string messagePart;
 };
 
-class ScriptFaultTest : public ::testing::TestWithParam<FaultCase> {};
+class ScriptFault : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(ScriptFaultTest, IsReportedWithItsPosition) {
+TEST_P(ScriptFault, IsReportedWithItsPosition) {
   const KeyScript parsed = ParseKeyScript(GetParam().script);
   ASSERT_TRUE(parsed.error) << GetParam().script;
   EXPECT_EQ(parsed.error->line, GetParam().line);
@@ -105,7 +105,7 @@ TEST_P(ScriptFaultTest, IsReportedWithItsPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, ScriptFaultTest,
+    Faults, ScriptFault,
     ::testing::Values(
         FaultCase{"<Entr>", 1, 1, "unknown name <Entr>"},
         FaultCase{"ab\ncd<bogus>", 2, 3, "unknown name <bogus>"},
@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"<Enter\n>", 1, 1, "without"}),
     [](const auto& info) { return test::CaseName(info.index, info.param.script); });
 
-TEST(KeyScriptTest, ErrorDescriptionNamesLineAndColumn) {
+TEST(KeyScript, ErrorDescriptionNamesLineAndColumn) {
   EXPECT_EQ(DescribeScriptError({4, 12, "unknown name <x>"}),
             "line 4, column 12: unknown name <x>");
 }
 
-TEST(KeyScriptTest, ParsingStopsAtTheFirstFault) {
+TEST(KeyScript, ParsingStopsAtTheFirstFault) {
   const KeyScript parsed = ParseKeyScript("ab<nope>cd<also>");
   ASSERT_TRUE(parsed.error);
   EXPECT_EQ(parsed.error->column, 3);

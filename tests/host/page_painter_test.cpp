@@ -19,14 +19,14 @@ struct AxisCase {
   int sources, outputs;
 };
 
-class AxisTapsTest : public ::testing::TestWithParam<AxisCase> {};
+class AxisTapCases : public ::testing::TestWithParam<AxisCase> {};
 
 // The page pixel that gives an output pixel most of its colour.
 int Majority(const Tap& tap) {
   return tap.weight < 128 ? tap.source : tap.source + 1;
 }
 
-TEST_P(AxisTapsTest, EveryPagePixelKeepsAnEvenShareAndEachEdgeBlendsOnce) {
+TEST_P(AxisTapCases, EveryPagePixelKeepsAnEvenShareAndEachEdgeBlendsOnce) {
   const auto [sources, outputs] = GetParam();
   const std::vector<Tap> taps = AxisTaps(sources, outputs);
   ASSERT_EQ(taps.size(), static_cast<std::size_t>(outputs));
@@ -56,7 +56,7 @@ TEST_P(AxisTapsTest, EveryPagePixelKeepsAnEvenShareAndEachEdgeBlendsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sizes, AxisTapsTest,
+    Sizes, AxisTapCases,
     ::testing::Values(AxisCase{350, 350}, AxisCase{350, 700}, AxisCase{350, 1050},
                       AxisCase{350, 480}, AxisCase{350, 699}, AxisCase{350, 720},
                       AxisCase{350, 768}, AxisCase{350, 1080}, AxisCase{350, 1016},
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{640, 1280}, AxisCase{640, 641}, AxisCase{640, 1279},
                       AxisCase{640, 2561}, AxisCase{3, 7}));
 
-TEST(AxisTapsTest, FewerOutputsThanPagePixelsStayInsideThePage) {
+TEST(AxisTaps, FewerOutputsThanPagePixelsStayInsideThePage) {
   for (const int outputs : {1, 2, 100, 466, 639}) {
     const std::vector<Tap> taps = AxisTaps(640, outputs);
     ASSERT_EQ(taps.size(), static_cast<std::size_t>(outputs));
@@ -156,11 +156,11 @@ StripeLook PaintStripes(PixelSize size, bool across, int width) {
   return LookAlong(line);
 }
 
-class PaintSizeTest : public ::testing::TestWithParam<PixelSize> {};
+class PaintSize : public ::testing::TestWithParam<PixelSize> {};
 
 // Stripes one page pixel wide: each keeps a pixel that is mostly its own, so all 640
 // columns and all 350 rows are seen; a whole factor blends nothing.
-TEST_P(PaintSizeTest, EveryColumnAndRowIsShown) {
+TEST_P(PaintSize, EveryColumnAndRowIsShown) {
   const PixelSize size = GetParam();
   const StripeLook across = PaintStripes(size, true, 1);
   EXPECT_EQ(across.stripes, 640);
@@ -172,7 +172,7 @@ TEST_P(PaintSizeTest, EveryColumnAndRowIsShown) {
 
 // Stripes two page pixels wide: their edges lie at least two output pixels apart, so
 // two neighbouring blends would be one edge smeared over both.
-TEST_P(PaintSizeTest, AnEdgeIsBlendedInOnePixelAtMost) {
+TEST_P(PaintSize, AnEdgeIsBlendedInOnePixelAtMost) {
   const PixelSize size = GetParam();
   const StripeLook across = PaintStripes(size, true, 2);
   EXPECT_EQ(across.stripes, 320);
@@ -184,7 +184,7 @@ TEST_P(PaintSizeTest, AnEdgeIsBlendedInOnePixelAtMost) {
 
 // The sizes a window's picture takes: opening sizes on common displays, whole factors,
 // one pixel short of one, and odd sizes a person drags a window to.
-INSTANTIATE_TEST_SUITE_P(Pictures, PaintSizeTest,
+INSTANTIATE_TEST_SUITE_P(Pictures, PaintSize,
                          ::testing::Values(PixelSize{640, 480}, PixelSize{933, 700},
                                            PixelSize{932, 699}, PixelSize{960, 720},
                                            PixelSize{1024, 768}, PixelSize{1400, 1050},
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PaintSizeTest,
                                            PixelSize{740, 555}, PixelSize{1001, 751},
                                            PixelSize{1280, 700}, PixelSize{1920, 1440}));
 
-TEST(PagePainterTest, WholeFactorsCopyEveryPagePixel) {
+TEST(PagePainter, WholeFactorsCopyEveryPagePixel) {
   const auto page = MakePage([](int x, int y) { return (x * 7 + y * 3) % 16; });
   Frame frame(1300, 720);
   PagePainter painter;
@@ -213,7 +213,7 @@ TEST(PagePainterTest, WholeFactorsCopyEveryPagePixel) {
   EXPECT_EQ(frame.at(500, 710), 0xDEADu);
 }
 
-TEST(PagePainterTest, ABlendLiesBetweenItsTwoColours) {
+TEST(PagePainter, ABlendLiesBetweenItsTwoColours) {
   // Page columns alternate 2 and 9: a blended pixel's grey lies strictly between.
   const auto page = MakePage([](int x, int) { return x % 2 == 0 ? 2 : 9; });
   Frame frame(1024, 768);
@@ -233,7 +233,7 @@ TEST(PagePainterTest, ABlendLiesBetweenItsTwoColours) {
 
 // A change repainted alone, at sizes with blends both ways, gives the whole repaint, and
 // the rectangle painted covers the window pixels that show the change and little more.
-TEST(PagePainterTest, RepaintingAChangedAreaGivesTheWholeRepaint) {
+TEST(PagePainter, RepaintingAChangedAreaGivesTheWholeRepaint) {
   for (const PixelSize size : {PixelSize{1024, 768}, PixelSize{1001, 751}, PixelSize{1280, 700}}) {
     auto page = MakePage([](int x, int y) { return (x / 3 + y / 2) % 16; });
     const PixelRect place{0, 0, size.w, size.h};
@@ -261,7 +261,7 @@ TEST(PagePainterTest, RepaintingAChangedAreaGivesTheWholeRepaint) {
   }
 }
 
-TEST(PagePainterTest, PlaceOutsideTheTargetIsClipped) {
+TEST(PagePainter, PlaceOutsideTheTargetIsClipped) {
   const auto page = MakePage([](int x, int y) { return (x * 7 + y * 3) % 16; });
   Frame frame(100, 50);
   PagePainter painter;

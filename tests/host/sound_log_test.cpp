@@ -21,14 +21,14 @@ struct NumberCase {
   std::string text;
 };
 
-class LogNumberTest : public ::testing::TestWithParam<NumberCase> {};
+class LogNumber : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(LogNumberTest, IsWrittenExactlyAndShort) {
+TEST_P(LogNumber, IsWrittenExactlyAndShort) {
   EXPECT_EQ(FormatLogNumber(GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Numbers, LogNumberTest,
+    Numbers, LogNumber,
     ::testing::Values(NumberCase{7.0 / 64, "0.109375"}, NumberCase{1.0 / 64, "0.015625"},
                       NumberCase{0.5, "0.5"}, NumberCase{0.25, "0.25"}, NumberCase{440.0, "440"},
                       NumberCase{3.0 / 128, "0.0234375"}, NumberCase{1.0 / 6, "0.166666667"},
@@ -36,13 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{60.0 / 150, "0.4"}, NumberCase{2.0, "2"}, NumberCase{1e-12, "0"}),
     [](const auto& info) { return test::CaseName(info.index, info.param.text); });
 
-TEST(SoundLogTest, LinesByKind) {
+TEST(SoundLog, LinesByKind) {
   EXPECT_EQ(SoundLogLine({Sound::Kind::Tone, 440.0, 7.0 / 64}), "tone 440 0.109375");
   EXPECT_EQ(SoundLogLine({Sound::Kind::Rest, 0.0, 1.0 / 64}), "rest 0.015625");
   EXPECT_EQ(SoundLogLine({Sound::Kind::Beep, 800.0, 0.25}), "beep");
 }
 
-TEST(SoundLogTest, FileReceivesOneLinePerSound) {
+TEST(SoundLog, FileReceivesOneLinePerSound) {
   const auto folder = test::MakeTempFolder();
   const auto path = folder / "sounds.log";
   {
@@ -59,7 +59,7 @@ TEST(SoundLogTest, FileReceivesOneLinePerSound) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(SoundLogTest, UnwritablePathIsReported) {
+TEST(SoundLog, UnwritablePathIsReported) {
   SoundLog log;
   std::string error;
   EXPECT_FALSE(log.Open("/nonexistent-folder/x/sounds.log", &error));
@@ -85,7 +85,7 @@ Played RunSteps(SoundClock& clock, SoundQueue& queue, int steps, int firstStep =
   return played;
 }
 
-TEST(SoundClockTest, EachSoundStartsWhenThePreviousHasRunItsLength) {
+TEST(SoundClock, EachSoundStartsWhenThePreviousHasRunItsLength) {
   SoundQueue queue;
   SoundClock clock;
   ASSERT_TRUE(queue.TryPush({Sound::Kind::Tone, 440.0, 0.125}));
@@ -99,7 +99,7 @@ TEST(SoundClockTest, EachSoundStartsWhenThePreviousHasRunItsLength) {
   EXPECT_FALSE(clock.Playing());
 }
 
-TEST(SoundClockTest, QueueKeepsWhatHasNotStarted) {
+TEST(SoundClock, QueueKeepsWhatHasNotStarted) {
   SoundQueue queue;
   SoundClock clock;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(queue.TryPush({Sound::Kind::Tone, 440.0, 0.1}));
@@ -108,7 +108,7 @@ TEST(SoundClockTest, QueueKeepsWhatHasNotStarted) {
   EXPECT_TRUE(clock.Playing());
 }
 
-TEST(SoundClockTest, StopCutsTheSoundShort) {
+TEST(SoundClock, StopCutsTheSoundShort) {
   SoundQueue queue;
   SoundClock clock;
   ASSERT_TRUE(queue.TryPush({Sound::Kind::Tone, 440.0, 10.0}));
@@ -119,7 +119,7 @@ TEST(SoundClockTest, StopCutsTheSoundShort) {
   EXPECT_EQ(played.lines, std::vector<std::string>{"rest 0.5"});
 }
 
-TEST(SoundClockTest, FaultyLengthsDoNotStallThePlayer) {
+TEST(SoundClock, FaultyLengthsDoNotStallThePlayer) {
   SoundQueue queue;
   SoundClock clock;
   ASSERT_TRUE(queue.TryPush({Sound::Kind::Tone, 440.0, -1.0}));

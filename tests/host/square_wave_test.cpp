@@ -60,7 +60,7 @@ std::vector<long> StartFrames(SquareWaveSynth& synth, SoundQueue& queue, long fr
   return starts;
 }
 
-TEST(SquareWaveTest, ToneHasItsPitch) {
+TEST(SquareWave, ToneHasItsPitch) {
   for (double hz : {65.0, 196.0, 262.0, 440.0, 1000.0, 4186.0, 7902.0}) {
     SoundQueue queue;
     SquareWaveSynth synth(queue, kRate);
@@ -70,7 +70,7 @@ TEST(SquareWaveTest, ToneHasItsPitch) {
   }
 }
 
-TEST(SquareWaveTest, BeepIsATone) {
+TEST(SquareWave, BeepIsATone) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   queue.TryPush({Kind::Beep, 0.0, 0.5});  // no pitch given: the bell's own
@@ -80,7 +80,7 @@ TEST(SquareWaveTest, BeepIsATone) {
   EXPECT_NEAR(FallingCrossings(samples, kRate / 2, kRate), 600, 1.0);
 }
 
-TEST(SquareWaveTest, VolumeIsModerate) {
+TEST(SquareWave, VolumeIsModerate) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   queue.TryPush({Kind::Tone, 440.0, 0.5});
@@ -92,7 +92,7 @@ TEST(SquareWaveTest, VolumeIsModerate) {
   EXPECT_LE(peak, 32767 / 2);
 }
 
-TEST(SquareWaveTest, RestsAndAnEmptyQueueAreSilent) {
+TEST(SquareWave, RestsAndAnEmptyQueueAreSilent) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   auto idle = RenderFrames(synth, 1000);
@@ -106,7 +106,7 @@ TEST(SquareWaveTest, RestsAndAnEmptyQueueAreSilent) {
   for (std::int16_t s : after) ASSERT_EQ(s, 0);
 }
 
-TEST(SquareWaveTest, UnplayableSoundsAreSilentAndTakeTheirTime) {
+TEST(SquareWave, UnplayableSoundsAreSilentAndTakeTheirTime) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<Sound> cases = {
       {Kind::Tone, 30000.0, 0.01},  // above half the rate
@@ -124,7 +124,7 @@ TEST(SquareWaveTest, UnplayableSoundsAreSilentAndTakeTheirTime) {
   }
 }
 
-TEST(SquareWaveTest, LengthsOfNoneOrNonsenseEndAtOnce) {
+TEST(SquareWave, LengthsOfNoneOrNonsenseEndAtOnce) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (double seconds : {0.0, -1.0, nan}) {
     SoundQueue queue;
@@ -140,7 +140,7 @@ TEST(SquareWaveTest, LengthsOfNoneOrNonsenseEndAtOnce) {
   }
 }
 
-TEST(SquareWaveTest, EndlessSoundIsCutAndCanBeReset) {
+TEST(SquareWave, EndlessSoundIsCutAndCanBeReset) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   queue.TryPush({Kind::Tone, 440.0, std::numeric_limits<double>::infinity()});
@@ -157,7 +157,7 @@ TEST(SquareWaveTest, EndlessSoundIsCutAndCanBeReset) {
 
 // The end-of-game tune at a rate where its lengths are not whole frames: every sound
 // starts on the frame nearest its exact time, so nothing drifts over the tune.
-TEST(SquareWaveTest, TuneTimingIsFrameExact) {
+TEST(SquareWave, TuneTimingIsFrameExact) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   const Tune tune = ParseMusicString(kEndOfGameTune, MusicState{});
@@ -176,7 +176,7 @@ TEST(SquareWaveTest, TuneTimingIsFrameExact) {
 
 // Where one sound gives way to the next the level is near zero, so the speaker does not
 // click; a tone cut off at full level would step by thousands.
-TEST(SquareWaveTest, NoClickWhereSoundsMeet) {
+TEST(SquareWave, NoClickWhereSoundsMeet) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   MusicState legato;
@@ -207,7 +207,7 @@ TEST(SquareWaveTest, NoClickWhereSoundsMeet) {
   }
 }
 
-TEST(SquareWaveTest, PhaseRunsOnBetweenTones) {
+TEST(SquareWave, PhaseRunsOnBetweenTones) {
   // Two tones of one pitch, one after the other, make the same wave as a single tone of
   // their joint length, apart from the fades where they meet.
   SoundQueue splitQueue, wholeQueue;
@@ -221,7 +221,7 @@ TEST(SquareWaveTest, PhaseRunsOnBetweenTones) {
   for (std::size_t i = fadeEnd; i < fadeEnd + 1000; ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i;
 }
 
-TEST(SquareWaveTest, StartedSoundsAreReportedInOrderOnceTheyBegin) {
+TEST(SquareWave, StartedSoundsAreReportedInOrderOnceTheyBegin) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   const std::vector<Sound> sounds = {
@@ -242,7 +242,7 @@ TEST(SquareWaveTest, StartedSoundsAreReportedInOrderOnceTheyBegin) {
   EXPECT_FALSE(synth.PopStarted(report));
 }
 
-TEST(SquareWaveTest, ReportsBeyondTheRingAreDroppedNotWaitedFor) {
+TEST(SquareWave, ReportsBeyondTheRingAreDroppedNotWaitedFor) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   const std::size_t total = SoundQueue::kCapacity * 2;
@@ -259,7 +259,7 @@ TEST(SquareWaveTest, ReportsBeyondTheRingAreDroppedNotWaitedFor) {
   for (std::size_t i = 0; i < reported.size(); ++i) EXPECT_DOUBLE_EQ(reported[i], 100.0 + i);
 }
 
-TEST(SquareWaveTest, ResetFadesTheToneOutWithoutAClick) {
+TEST(SquareWave, ResetFadesTheToneOutWithoutAClick) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   queue.TryPush({Kind::Tone, 440.0, 1.0});
@@ -284,7 +284,7 @@ TEST(SquareWaveTest, ResetFadesTheToneOutWithoutAClick) {
   EXPECT_GT(std::abs(static_cast<int>(before.back())), SquareWaveSynth::kAmplitude / 2);
 }
 
-TEST(SquareWaveTest, ResetEndsARestAndTheNextSoundFollows) {
+TEST(SquareWave, ResetEndsARestAndTheNextSoundFollows) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   queue.TryPush({Kind::Rest, 0.0, 1.0});
@@ -299,7 +299,7 @@ TEST(SquareWaveTest, ResetEndsARestAndTheNextSoundFollows) {
   RenderFrames(synth, 1000);
 }
 
-TEST(SquareWaveTest, ChannelsCarryTheSameSample) {
+TEST(SquareWave, ChannelsCarryTheSameSample) {
   SoundQueue queue;
   SquareWaveSynth synth(queue, kRate);
   queue.TryPush({Kind::Tone, 440.0, 0.1});
@@ -313,7 +313,7 @@ TEST(SquareWaveTest, ChannelsCarryTheSameSample) {
   EXPECT_GT(sounding, 900);
 }
 
-TEST(SquareWaveTest, RefusesARateOfNothing) {
+TEST(SquareWave, RefusesARateOfNothing) {
   SoundQueue queue;
   EXPECT_THROW(SquareWaveSynth(queue, 0), std::invalid_argument);
   EXPECT_THROW(SquareWaveSynth(queue, -44100), std::invalid_argument);

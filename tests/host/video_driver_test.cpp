@@ -13,9 +13,9 @@ struct DriverCase {
   const char* why;  // part of the refusal; nullptr when the driver is used
 };
 
-class VideoDriverTest : public ::testing::TestWithParam<DriverCase> {};
+class VideoDriver : public ::testing::TestWithParam<DriverCase> {};
 
-TEST_P(VideoDriverTest, RefusesOnlyWhatShowsNothingUnasked) {
+TEST_P(VideoDriver, RefusesOnlyWhatShowsNothingUnasked) {
   const auto refusal = RefusedVideoDriver(GetParam().setting);
   if (GetParam().why == nullptr) {
     EXPECT_FALSE(refusal) << *refusal;
@@ -28,7 +28,7 @@ TEST_P(VideoDriverTest, RefusesOnlyWhatShowsNothingUnasked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Settings, VideoDriverTest,
+    Settings, VideoDriver,
     ::testing::Values(
         DriverCase{"X11", {"x11", "", ":0", ""}, nullptr},
         DriverCase{"Wayland", {"wayland", "", "", "wayland-0"}, nullptr},

@@ -16,12 +16,12 @@ struct RectCase {
   PixelRect place;
 };
 
-class PictureRectTest : public ::testing::TestWithParam<RectCase> {};
+class PictureRects : public ::testing::TestWithParam<RectCase> {};
 
 // The largest 4:3 area, centred; a side a few pixels above a whole factor is taken down
 // to it, and the picture is never smaller than 640 x 350, so that every page column and
 // row has a pixel of its own (a smaller output cuts the picture's edges off).
-TEST_P(PictureRectTest, LargestFourThreeAreaCentredAndSharp) {
+TEST_P(PictureRects, LargestFourThreeAreaCentredAndSharp) {
   const RectCase& c = GetParam();
   const PixelRect place = PictureRect(c.width, c.height);
   EXPECT_EQ(place, c.place);
@@ -41,7 +41,7 @@ TEST_P(PictureRectTest, LargestFourThreeAreaCentredAndSharp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outputs, PictureRectTest,
+    Outputs, PictureRects,
     ::testing::Values(
         RectCase{934, 700, {0, 0, 933, 700}}, RectCase{1024, 768, {0, 0, 1024, 768}},
         RectCase{1400, 1050, {0, 0, 1400, 1050}}, RectCase{1920, 1080, {240, 0, 1440, 1080}},
@@ -71,16 +71,16 @@ struct PointCase {
   PagePoint page;
 };
 
-class PagePointTest : public ::testing::TestWithParam<PointCase> {};
+class PagePoints : public ::testing::TestWithParam<PointCase> {};
 
 // A window pixel stands for the page pixel it shows most of; on the bars, for none.
-TEST_P(PagePointTest, TheWindowPixelShowsThatPagePixel) {
+TEST_P(PagePoints, TheWindowPixelShowsThatPagePixel) {
   const PointCase& c = GetParam();
   EXPECT_EQ(PagePointAt(c.x, c.y, c.picture), c.page);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Points, PagePointTest,
+    Points, PagePoints,
     ::testing::Values(PointCase{"Corner", {160, 0, 960, 720}, 160, 0, {0, 0}},
                       PointCase{"FarCorner", {160, 0, 960, 720}, 1119, 719, {639, 349}},
                       PointCase{"LeftBar", {160, 0, 960, 720}, 159, 300, {}},
@@ -99,14 +99,14 @@ struct OpeningCase {
   PixelRect place;
 };
 
-class OpeningPlaceTest : public ::testing::TestWithParam<OpeningCase> {};
+class OpeningPlaces : public ::testing::TestWithParam<OpeningCase> {};
 
-TEST_P(OpeningPlaceTest, LargestFourThreeWindowThatFitsTheUsableArea) {
+TEST_P(OpeningPlaces, LargestFourThreeWindowThatFitsTheUsableArea) {
   EXPECT_EQ(OpeningPlace(GetParam().usable, GetParam().frame), GetParam().place);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Displays, OpeningPlaceTest,
+    Displays, OpeningPlaces,
     ::testing::Values(
         OpeningCase{"Bare1280x720", {0, 0, 1280, 720}, {}, {160, 0, 960, 720}},
         OpeningCase{"Bare1366x768", {0, 0, 1366, 768}, {}, {171, 0, 1024, 768}},

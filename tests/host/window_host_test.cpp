@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowHostTest : public ::testing::Test {
+class WindowHostUnderXvfb : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new test::XvfbServer;
@@ -77,7 +77,7 @@ class WindowHostTest : public ::testing::Test {
   std::unique_ptr<test::WindowHostRun> run_;
 };
 
-TEST_F(WindowHostTest, TypedKeysReachTheKeyBufferOnceEach) {
+TEST_F(WindowHostUnderXvfb, TypedKeysReachTheKeyBufferOnceEach) {
   Start();
   PushKeyDown(SDL_SCANCODE_A, SDLK_a);  // a printable key: its character comes as text
   PushText("a");
@@ -90,7 +90,7 @@ TEST_F(WindowHostTest, TypedKeysReachTheKeyBufferOnceEach) {
 
 // Events in SDL's own queue (pushed by SDL itself or by another thread) need no asking of
 // the display: every ReadKey reads the queue, and a key found there is waiting.
-TEST_F(WindowHostTest, AKeyInSdlsQueueIsTakenByTheNextReadKey) {
+TEST_F(WindowHostUnderXvfb, AKeyInSdlsQueueIsTakenByTheNextReadKey) {
   Start();
   KeysOverChangingScreen(5);
   for (const char* key : {"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"}) {
@@ -101,7 +101,7 @@ TEST_F(WindowHostTest, AKeyInSdlsQueueIsTakenByTheNextReadKey) {
 
 // At a still screen the host blocks on the display; a key already in SDL's queue is
 // taken without that wait.
-TEST_F(WindowHostTest, AKeyInSdlsQueueIsTakenAtAStillScreen) {
+TEST_F(WindowHostUnderXvfb, AKeyInSdlsQueueIsTakenAtAStillScreen) {
   Start();
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < WindowHost::kStillScreen * 2) {
@@ -111,7 +111,7 @@ TEST_F(WindowHostTest, AKeyInSdlsQueueIsTakenAtAStillScreen) {
   EXPECT_EQ(KeysOver(2), std::vector<std::string>{"s"});
 }
 
-TEST_F(WindowHostTest, WaitsWatchTheDisplayConnection) {
+TEST_F(WindowHostUnderXvfb, WaitsWatchTheDisplayConnection) {
   Start();
   EXPECT_TRUE(host().WatchesDisplay());
 }
@@ -119,7 +119,7 @@ TEST_F(WindowHostTest, WaitsWatchTheDisplayConnection) {
 // Events Xlib has read along with a reply leave nothing on the connection that a wait
 // could see; the host still takes such a key at the next ReadKey, not at its next asking
 // of SDL for events by the clock.
-TEST_F(WindowHostTest, AKeyXlibHasAlreadyReadIsTakenByTheNextReadKey) {
+TEST_F(WindowHostUnderXvfb, AKeyXlibHasAlreadyReadIsTakenByTheNextReadKey) {
   test::XClient x;
   if (!x.Load()) GTEST_SKIP() << "no XTest library";
   Start();
@@ -143,7 +143,7 @@ TEST_F(WindowHostTest, AKeyXlibHasAlreadyReadIsTakenByTheNextReadKey) {
 // next prompt appears: the prompt's flush throws it away, whether it waits in Xlib's
 // queue, on the display's connection or in SDL's queue, and only a key typed while the
 // prompt is shown answers it.
-TEST_F(WindowHostTest, AKeyTypedWhileBusyDoesNotAnswerTheNextPrompt) {
+TEST_F(WindowHostUnderXvfb, AKeyTypedWhileBusyDoesNotAnswerTheNextPrompt) {
   test::XClient x;
   if (!x.Load()) GTEST_SKIP() << "no XTest library";
   Start();
@@ -182,7 +182,7 @@ TEST_F(WindowHostTest, AKeyTypedWhileBusyDoesNotAnswerTheNextPrompt) {
 // With another video driver, asked for by name, there is no connection to watch: the
 // waits are plain sleeps and SDL is asked for events every frame; keys and pictures work
 // as ever.
-TEST_F(WindowHostTest, WithoutX11KeysAndPicturesWorkAsEver) {
+TEST_F(WindowHostUnderXvfb, WithoutX11KeysAndPicturesWorkAsEver) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   Start();
   EXPECT_FALSE(host().WatchesDisplay());
@@ -195,7 +195,7 @@ TEST_F(WindowHostTest, WithoutX11KeysAndPicturesWorkAsEver) {
 
 // SDL makes mouse events of touches (their `which` is SDL_TOUCH_MOUSEID): a tap is a
 // click. At a message a click with the main button goes on; the other buttons do nothing.
-TEST_F(WindowHostTest, ClicksAndTapsAtAMessageTypeTheKeyThatGoesOn) {
+TEST_F(WindowHostUnderXvfb, ClicksAndTapsAtAMessageTypeTheKeyThatGoesOn) {
   Start();
   KeysOverChangingScreen(5);  // painted: the picture's place is known
   const PixelSize size = run_->WindowSize();
@@ -225,7 +225,7 @@ TEST_F(WindowHostTest, ClicksAndTapsAtAMessageTypeTheKeyThatGoesOn) {
 
 // A hand where a click acts (anywhere at a message), the arrow where it does nothing (at
 // a question only a typed key answers); hidden once a key is typed, back when it moves.
-TEST_F(WindowHostTest, ThePointerShowsWhereAClickActsAndHidesWhileTyping) {
+TEST_F(WindowHostUnderXvfb, ThePointerShowsWhereAClickActsAndHidesWhileTyping) {
   Start();
   KeysOverChangingScreen(5);
   const PixelSize size = run_->WindowSize();
@@ -249,7 +249,7 @@ TEST_F(WindowHostTest, ThePointerShowsWhereAClickActsAndHidesWhileTyping) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-TEST_F(WindowHostTest, ScriptIsTypedFirstThenTheKeyboardTakesOver) {
+TEST_F(WindowHostUnderXvfb, ScriptIsTypedFirstThenTheKeyboardTakesOver) {
   Start("xy");
   PushText("k");  // typed while the script still types: it waits its turn and is lost
   EXPECT_EQ(KeysOver(20), (std::vector<std::string>{"x", "y"}));
@@ -257,13 +257,13 @@ TEST_F(WindowHostTest, ScriptIsTypedFirstThenTheKeyboardTakesOver) {
   EXPECT_EQ(KeysOver(20), std::vector<std::string>{"z"});
 }
 
-TEST_F(WindowHostTest, AltEnterIsNoKey) {
+TEST_F(WindowHostUnderXvfb, AltEnterIsNoKey) {
   Start();
   PushKeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
   EXPECT_TRUE(KeysOver(20).empty());
 }
 
-TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgram) {
+TEST_F(WindowHostUnderXvfb, ClosingTheWindowEndsTheProgram) {
   Start();
   SDL_Event quit{};
   quit.type = SDL_QUIT;
@@ -271,7 +271,7 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgram) {
   EXPECT_THROW(KeysOver(20), ProgramEnd);
 }
 
-TEST_F(WindowHostTest, SoundsAreLoggedAsTheDeviceStartsThem) {
+TEST_F(WindowHostUnderXvfb, SoundsAreLoggedAsTheDeviceStartsThem) {
   Start();
   ASSERT_TRUE(machine().soundQueue().TryPush({Sound::Kind::Tone, 440.0, 0.05}));
   ASSERT_TRUE(machine().soundQueue().TryPush({Sound::Kind::Rest, 0.0, 0.05}));
@@ -280,7 +280,7 @@ TEST_F(WindowHostTest, SoundsAreLoggedAsTheDeviceStartsThem) {
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"tone 440 0.05", "rest 0.05"}));
 }
 
-TEST_F(WindowHostTest, EndProgramDropsQueuedSounds) {
+TEST_F(WindowHostUnderXvfb, EndProgramDropsQueuedSounds) {
   Start();
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(machine().soundQueue().TryPush({Sound::Kind::Tone, 440.0, 2.0}));
@@ -295,7 +295,7 @@ TEST_F(WindowHostTest, EndProgramDropsQueuedSounds) {
 
 // Once nothing has sounded for a while the device's thread is held still; a sound queued
 // then plays at once, and the device rests again after it.
-TEST_F(WindowHostTest, TheSpeakerRestsBetweenSounds) {
+TEST_F(WindowHostUnderXvfb, TheSpeakerRestsBetweenSounds) {
   Start();
   EXPECT_FALSE(host().SpeakerResting());  // a fresh device plays silence for a while
   const auto rested = [&] {
@@ -318,7 +318,7 @@ TEST_F(WindowHostTest, TheSpeakerRestsBetweenSounds) {
   EXPECT_EQ(LogLines().size(), 2u);
 }
 
-TEST_F(WindowHostTest, ScriptShotPicturesPageZero) {
+TEST_F(WindowHostUnderXvfb, ScriptShotPicturesPageZero) {
   const fs::path shot = run_->folder / "shot.png";
   Start("<shot " + shot.string() + ">");
   machine().FillBox(0, 0, 9, 9, 14);
@@ -331,7 +331,7 @@ TEST_F(WindowHostTest, ScriptShotPicturesPageZero) {
 
 // The real program in a window, driven by a key script, ends as the headless run does
 // and pictures the same screens.
-TEST_F(WindowHostTest, WindowRunOfTheProgramMatchesTheHeadlessRun) {
+TEST_F(WindowHostUnderXvfb, WindowRunOfTheProgramMatchesTheHeadlessRun) {
   e2e::Sandbox box;
   box.WriteArtwork();
   e2e::RunOptions options;

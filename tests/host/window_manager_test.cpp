@@ -62,7 +62,7 @@ std::vector<std::uint32_t> MenuIcon(int size) {
   return argb;
 }
 
-TEST(WindowIconTest, TheWindowCarriesTheGamesIconAtEverySize) {
+TEST(WindowIcon, TheWindowCarriesTheGamesIconAtEverySize) {
   XClient x;
   if (!x.Load()) GTEST_SKIP() << "no Xlib to act as another client";
   XvfbServer server;
@@ -88,7 +88,7 @@ struct ManagerCase {
   std::vector<std::string> command;
 };
 
-class ManagedFullScreenTest : public ::testing::TestWithParam<ManagerCase> {};
+class ManagedFullScreen : public ::testing::TestWithParam<ManagerCase> {};
 
 // Passes until the X server has the window at this place, at most a few seconds.
 bool WaitForPlace(WindowHostRun& run, const XClient& x, Display* display, Window window,
@@ -131,7 +131,7 @@ void PushAltEnter(WindowHostRun& run) {
 
 // The window manager takes the window to full screen and back; its frame comes back with
 // it, and the window stands where it stood, however many times it goes.
-TEST_P(ManagedFullScreenTest, RoundTripsLeaveTheWindowWhereItWas) {
+TEST_P(ManagedFullScreen, RoundTripsLeaveTheWindowWhereItWas) {
   XClient x;
   if (!x.Load()) GTEST_SKIP() << "no Xlib to act as another client";
   test::WindowManagerProcess manager(GetParam().command);
@@ -165,7 +165,7 @@ TEST_P(ManagedFullScreenTest, RoundTripsLeaveTheWindowWhereItWas) {
   x.CloseDisplay(display);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, ManagedFullScreenTest,
+INSTANTIATE_TEST_SUITE_P(Managers, ManagedFullScreen,
                          ::testing::Values(ManagerCase{"openbox", {"openbox"}},
                                            ManagerCase{
                                                "xfwm4",

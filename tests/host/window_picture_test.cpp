@@ -46,9 +46,9 @@ struct ScreenCase {
   PixelRect window;  // where the window's picture area opens
 };
 
-class OpeningTest : public ::testing::TestWithParam<ScreenCase> {};
+class Opening : public ::testing::TestWithParam<ScreenCase> {};
 
-TEST_P(OpeningTest, OpensAtTheLargestFourThreeSizeOfTheScreen) {
+TEST_P(Opening, OpensAtTheLargestFourThreeSizeOfTheScreen) {
   XvfbServer server(std::string(GetParam().screen) + "x24");
   server.Start();
   KETH_REQUIRE_XVFB(server);
@@ -67,7 +67,7 @@ TEST_P(OpeningTest, OpensAtTheLargestFourThreeSizeOfTheScreen) {
   EXPECT_EQ(run.SurfaceColour(expected.w - 1, expected.h - 1), 0xFFFF55u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, OpeningTest,
+INSTANTIATE_TEST_SUITE_P(Screens, Opening,
                          ::testing::Values(ScreenCase{"1280x720", {160, 0, 960, 720}},
                                            ScreenCase{"1366x768", {171, 0, 1024, 768}},
                                            ScreenCase{"1920x1080", {240, 0, 1440, 1080}},
@@ -105,7 +105,7 @@ struct Line {
   bool Blend(int i) const { return pixels[i] != 0x0000AAu && pixels[i] != 0xFFFFFFu; }
 };
 
-class PictureSizeTest : public ::testing::TestWithParam<PixelSize> {
+class PictureSize : public ::testing::TestWithParam<PixelSize> {
  protected:
   static void SetUpTestSuite() {
     server_ = new XvfbServer("1920x1200x24");
@@ -153,7 +153,7 @@ class PictureSizeTest : public ::testing::TestWithParam<PixelSize> {
   std::unique_ptr<WindowHostRun> run_;
 };
 
-TEST_P(PictureSizeTest, LargestFourThreePictureWithEveryColumnAndRowAndCrispEdges) {
+TEST_P(PictureSize, LargestFourThreePictureWithEveryColumnAndRowAndCrispEdges) {
   const PixelSize size = GetParam();
   const PixelRect place = PictureRect(size.w, size.h);
   const Line columns = Stripes(true, 1);
@@ -177,7 +177,7 @@ TEST_P(PictureSizeTest, LargestFourThreePictureWithEveryColumnAndRowAndCrispEdge
   EXPECT_FALSE(Stripes(false, 2).TwoBlendsInARow());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, PictureSizeTest,
+INSTANTIATE_TEST_SUITE_P(Windows, PictureSize,
                          ::testing::Values(PixelSize{640, 480}, PixelSize{641, 481},
                                            PixelSize{699, 524}, PixelSize{934, 701},
                                            PixelSize{1286, 964}, PixelSize{933, 699},
@@ -220,7 +220,7 @@ void PushAltEnter(WindowHostRun& run) {
 
 // Without a window manager nothing takes the window to full screen when SDL asks: the
 // window itself covers the screen, shows the whole picture between bars, and goes back.
-TEST(FullScreenTest, WithoutAWindowManagerTheWindowCoversTheScreenAndComesBack) {
+TEST(FullScreen, WithoutAWindowManagerTheWindowCoversTheScreenAndComesBack) {
   test::XClient x;
   if (!x.Load()) GTEST_SKIP() << "no Xlib to act as another client";
   XvfbServer server("1280x720x24");
@@ -263,7 +263,7 @@ TEST(FullScreenTest, WithoutAWindowManagerTheWindowCoversTheScreenAndComesBack) 
 
 // Without a window manager a client can make the window smaller than the smallest size;
 // the window takes that size again, so that no page column is lost.
-TEST(SmallestWindowTest, WithoutAWindowManagerTheWindowGoesBackToItsSmallestSize) {
+TEST(SmallestWindow, WithoutAWindowManagerTheWindowGoesBackToItsSmallestSize) {
   test::XClient x;
   if (!x.Load()) GTEST_SKIP() << "no Xlib to act as another client";
   if (!test::Xdotool::Installed()) GTEST_SKIP() << "no xdotool to resize the window with";

@@ -152,7 +152,7 @@ class WindowGame {
   std::optional<Xdotool> tool_;
 };
 
-class WindowPointerTest : public ::testing::Test {
+class WindowPointer : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Xdotool::Installed()) GTEST_SKIP() << "no xdotool to click with";
@@ -176,7 +176,7 @@ class WindowPointerTest : public ::testing::Test {
 // Seven moves, the last a capture of two hops, each turn by the pointer one of three ways:
 // the turn's question answered by a click on the piece, which chooses it, then TO and
 // the box; answered beside the board, then a drag and the box; or answered by the drag.
-TEST_F(WindowPointerTest, ALocalGameByClicksDragsAndACaptureOfTwoHops) {
+TEST_F(WindowPointer, ALocalGameByClicksDragsAndACaptureOfTwoHops) {
   box_.WriteArtwork();
   const std::vector<std::string> moves(test::WholeGameMoves().begin(),
                                        test::WholeGameMoves().begin() + 7);
@@ -229,7 +229,7 @@ TEST_F(WindowPointerTest, ALocalGameByClicksDragsAndACaptureOfTwoHops) {
 // 1111 x 555 (bars beside), the box at 1000 x 1000 (bars above and below), the next FROM
 // in full screen. Clicks on the bars are no clicks on the picture: the turn's question
 // stays until a typed key answers it, and that key is not typed into the move.
-TEST_F(WindowPointerTest, ClicksAtEverySizeAndInFullScreenLandOnTheSameSquares) {
+TEST_F(WindowPointer, ClicksAtEverySizeAndInFullScreenLandOnTheSameSquares) {
   box_.WriteArtwork();
   const e2e::RunResult typed =
       Typed("ANN<Enter>BOB<Enter> " + MoveKeys("G3F4", 1) + "c" + MoveKeys("D6E5", 2) + "<Esc>");
@@ -276,7 +276,7 @@ TEST_F(WindowPointerTest, ClicksAtEverySizeAndInFullScreenLandOnTheSameSquares) 
 
 // "Do you want to resign (Y)?" is answered by a typed key only: clicks on the box and on
 // the board leave it, and the c typed then answers it without being typed into the move.
-TEST_F(WindowPointerTest, ClicksDoNotAnswerAYesNoQuestion) {
+TEST_F(WindowPointer, ClicksDoNotAnswerAYesNoQuestion) {
   box_.WriteArtwork();
   const e2e::RunResult typed = Typed("ANN<Enter>BOB<Enter> <Esc>c<Esc><Esc>");
   e2e::RunOptions options;
@@ -306,7 +306,7 @@ TEST_F(WindowPointerTest, ClicksDoNotAnswerAYesNoQuestion) {
 
 // A new game by mail: in the player list a click highlights a player, the wheel moves
 // the highlight on, a double click chooses; the BBS list the same; then the move.
-TEST_F(WindowPointerTest, ThePlayerListOfANewGameByMailTakesClicksAndTheWheel) {
+TEST_F(WindowPointer, ThePlayerListOfANewGameByMailTakesClicksAndTheWheel) {
   box_.WriteArtwork("ART/");
   std::string config = LocalUserRecord("ALPHA");
   for (const char* name : {"BRAVO", "CHARLIE", "DELTA", "ECHO", "FOXTROT"}) {

@@ -21,9 +21,9 @@ struct LossCase {
   Loss loss;
 };
 
-class TakenAwayTest : public ::testing::TestWithParam<LossCase> {};
+class TakenAway : public ::testing::TestWithParam<LossCase> {};
 
-TEST_P(TakenAwayTest, EndsTheRunAsClosingTheWindowDoes) {
+TEST_P(TakenAway, EndsTheRunAsClosingTheWindowDoes) {
   test::XClient x;
   if (!x.Load()) GTEST_SKIP() << "no Xlib to act as another client";
   test::XvfbServer server;
@@ -64,7 +64,7 @@ TEST_P(TakenAwayTest, EndsTheRunAsClosingTheWindowDoes) {
   EXPECT_EQ(e2e::FirstDifference(*run.screen, *headless.screen), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Losses, TakenAwayTest,
+INSTANTIATE_TEST_SUITE_P(Losses, TakenAway,
                          ::testing::Values(LossCase{"ServerEnds", Loss::ServerEnds},
                                            LossCase{"ClientKilled", Loss::ClientKilled},
                                            LossCase{"WindowDestroyed", Loss::WindowDestroyed}),

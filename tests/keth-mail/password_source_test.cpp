@@ -127,7 +127,7 @@ TEST(PasswordCommand, FailuresAreRefused) {
 
 // A command that hangs, before or after printing, is killed at the transport's timeout:
 // keth-mail never waits on it without limit.
-TEST(PasswordCommandTest, AHangingCommandEndsAtTheTimeout) {
+TEST(PasswordCommand, AHangingCommandEndsAtTheTimeout) {
   struct Case {
     const char* command;
     const char* reason;
