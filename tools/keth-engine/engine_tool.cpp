@@ -1,4 +1,5 @@
-// The subcommands of keth-engine and their options.
+// The subcommands of keth-engine (hub, perft, build-tables, bench), their options and
+// the usage text; a bad command line exits with status 2.
 #include "engine_tool.h"
 
 #include <charconv>
