@@ -1,6 +1,5 @@
-// Makes the opening book: from the start and from each first move, the engine's choice
-// after a long search, then for every reply of the other side the same again, for a
-// number of rounds; written as "position move" lines for src/engine/opening_book.txt.
+// Makes the opening book: from the start and each first move the engine's choice after a long
+// search, then for every reply the same again, round after round (bench/book.md).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>

@@ -1,7 +1,5 @@
-// The match runner: the engine against itself at different strengths, against a fixed
-// depth and against a random mover, over every 2-move opening, each played twice with
-// the colours swapped, at a fixed time a move; games run on several threads. Prints the
-// results as a table (bench/match.md keeps the figures).
+// The match runner: the engine at different strengths, a fixed depth or random, over every
+// 2-move opening played twice with colours swapped at a fixed time a move (bench/match.md).
 #include <algorithm>
 #include <atomic>
 #include <charconv>

@@ -1,6 +1,5 @@
-// The engine's search speed: positions searched a second at a fixed depth from the start,
-// from a middle game and from an ending, under both rule sets, and the time of a search
-// at the 0.1 s a move of the strength figures.
+// The engine's search speed: positions a second at a fixed depth from three positions under
+// both rule sets, and the depth a search of 0.1 s reaches.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,10 +45,13 @@ void BM_Search(benchmark::State& state) {
     benchmark::DoNotOptimize(result.nodes);
   }
   state.SetLabel(std::string(c.name) + ", depth " + std::to_string(c.depth));
-  state.counters["nodes_per_second"] =
-      benchmark::Counter(static_cast<double>(result.nodes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["nodes_per_second"] = benchmark::Counter(
+      static_cast<double>(result.nodes), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Search)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"position", "english"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"position", "english"})
+    ->Unit(benchmark::kMillisecond);
 
 // One move at 0.1 s from the start, as the match figures play: the depth it reaches.
 void BM_TenthOfASecond(benchmark::State& state) {

@@ -1,7 +1,5 @@
-// The evaluation tuner: plays the engine against itself at a small node limit from varied
-// openings and keeps the quiet positions with each game's result ("play"), then fits the
-// evaluation weights to those results by gradient descent on the squared error of a
-// logistic prediction ("fit"). The fitted weights go into src/engine/evaluation.cpp.
+// The evaluation tuner: self-play games at a small node limit ("play"), then the weights
+// fitted to their results by gradient descent on a logistic prediction ("fit").
 #include <atomic>
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,5 @@
-// Perft by make and take back on one position, the last level counted in bulk.
+// Perft by make and take back on one position, the last level counted in bulk:
+// each step of a position by counting bits, each capture sequence by walking it.
 #include "bitboard/perft.h"
 
 namespace keth::bitboard {

@@ -1,4 +1,5 @@
-// The starting position, the mirror image and the text form of a position.
+// The starting position, the mirror image (colours swapped, board turned) and the text
+// form of a position, read with every square checked.
 #include "bitboard/position.h"
 
 namespace keth::bitboard {

@@ -1,15 +1,16 @@
-// Building the endgame tables by retrograde analysis. A material and the one with the sides
-// swapped are solved together, since a move that neither takes nor crowns leads from one
-// to the other; captures and crownings lead into tables already built. Positions are
-// decided in order of their distance to the end: a lost position makes every position
-// before it won one ply later, and a position whose moves all lead to won positions for
-// the other side is lost one ply after the last of them.
+// Building the endgame tables by retrograde analysis, a material and the one with the sides
+// swapped together, positions decided in order of their distance to the end.
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
 #include "bitboard/moves.h"
 #include "engine/endgame_tables.h"
+
+// A move that neither takes nor crowns leads from one of the pair to the other; captures
+// and crownings lead into tables already built. A lost position makes every position
+// before it won one ply later, and a position whose moves all lead to won positions for
+// the other side is lost one ply after the last of them.
 
 namespace keth::engine {
 

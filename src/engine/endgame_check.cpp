@@ -1,6 +1,5 @@
-// The check: a position without moves is lost at once; otherwise its value is the best
-// its moves reach: the quickest win through a move to a lost position, else a draw when a
-// move draws, else the longest loss.
+// The check: a position without moves is lost at once; otherwise its value is the best its
+// moves reach: the quickest win, else a draw when a move draws, else the longest loss.
 #include "engine/endgame_check.h"
 
 #include <algorithm>

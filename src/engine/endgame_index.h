@@ -1,6 +1,5 @@
-// How the endgame tables number their positions: one slice per material (men and kings of
-// the side to move and of the other side), the side to move always seen as Black, and
-// inside a slice a number for each placement of the four groups of pieces.
+// How the endgame tables number positions: one slice per material, the side to move
+// seen as Black, a number for each placement of the four groups of pieces.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
-// Endgame tables: for every position of up to a few pieces, whether the side to move wins,
-// loses or draws with best play and in how many moves (plies) the game then ends. Built by
-// retrograde analysis, for one rule set; saved and loaded as one block of bytes.
+// Endgame tables: for each position of a few pieces, the result with best play and the
+// plies until the game ends; built by retrograde analysis, saved as bytes.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The engine's settings, the handicaps of the weaker strengths, and one search per Think.
+// The engine's settings, the handicaps of the weaker strengths, the opening book against
+// a clock, and one search per Think.
 #include "engine/engine.h"
 
 #include <algorithm>

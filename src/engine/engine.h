@@ -1,6 +1,5 @@
-// The computer player as one object: rules, hash size and playing strength as settings,
-// the endgame tables it may use, and Think, which searches a position within limits and
-// can be stopped from another thread. Instances share nothing.
+// The computer player as one object: rules, hash size, strength, tables, and Think, which
+// searches within limits and can be stopped from another thread. Instances share nothing.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,5 @@
-// The static evaluation of a quiet position as a sum of weighted terms, each weight a pair
-// (early in the game, late in the game) blended by the number of pieces left: a man and a
-// king on each square, mobility, trading down when ahead, runaway men, the back-rank
-// bridge, trapped kings, men held in a corner hole, men backed from behind, kings closing
-// in on a side that has only kings left, the side to move, and the pattern of pieces on
-// each pair of neighbouring rows. The weights were fitted to the results of the engine's
-// own games (bench/tune.cpp) and are built into the program.
+// The static evaluation of a quiet position: a sum of weighted terms, each weight a pair
+// (early, late in the game) blended by the pieces left; the weights are fitted.
 #pragma once
 
 #include <array>
@@ -15,6 +10,12 @@
 #include <vector>
 
 #include "bitboard/position.h"
+
+// The terms: a man and a king on each square, mobility, trading down when ahead, runaway
+// men, the back-rank bridge, trapped kings, men held in a corner hole, men backed from
+// behind, kings closing in on a side that has only kings, the side to move, and the
+// pattern of pieces on each pair of neighbouring rows. The weights were fitted to the
+// results of the engine's own games (bench/tune.cpp) and are built into the program.
 
 namespace keth::engine {
 

@@ -1,7 +1,5 @@
-// Between the game and the engine: the game's grids (held from the side of the player to
-// move) as the engine's position, the engine's squares as the game's grid squares, a move
-// as the game's hops, and a computer opponent the game can ask for a move or a hint.
-// Player one ("2", moves first) is Black on squares 1-12; player two ("1") is White.
+// Between the game and the engine: the game's grids as the engine's position, its moves as
+// the game's hops, and a computer opponent the game can ask for a move or a hint.
 #pragma once
 
 #include <memory>
@@ -13,6 +11,9 @@
 #include "rules/move_generator.h"
 #include "engine/engine.h"
 #include "game/board_state.h"
+
+// The grids are held from the side of the player to move, as the game holds them. Player
+// one ("2", moves first) is Black on squares 1-12; player two ("1") is White.
 
 namespace keth::engine {
 

@@ -1,6 +1,5 @@
-// Moves as text in standard English draughts numbering: "11-15" for a step, captures as
-// the Hub protocol writes them ("from x to x each square taken": "15x24x19x28") and as PDN
-// writes them (every square landed on: "15x24x31"); and reading either back.
+// Moves as text in English draughts numbering: "11-15", captures the Hub way ("15x31x19x28":
+// from, to, each square taken) and the PDN way ("15x24x31", each landing); and reading them.
 #pragma once
 
 #include <optional>

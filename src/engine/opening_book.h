@@ -1,6 +1,5 @@
-// The opening book: for the positions of the first moves of a game, the move a long
-// search chose, made by bench/book.cpp and built into the program. The openings are the
-// same under both rule sets, as no king is made this early.
+// The opening book: for positions of the first moves, the move a long search chose (made by
+// bench/book.cpp, built into the program); the same under both rule sets, no king so early.
 #pragma once
 
 #include <optional>

@@ -1,7 +1,5 @@
 // The search: iterative deepening principal variation search with a transposition table,
-// forced-move and capture extensions, a quiescence search that plays captures out and
-// looks one move further when a capture threatens, killer and history move ordering, late
-// move reductions, repetitions as draws, and the endgame tables as exact scores.
+// extensions, quiescence, move ordering, reductions, repetitions, and the endgame tables.
 #pragma once
 
 #include <chrono>
@@ -15,6 +13,11 @@
 #include "engine/endgame_tables.h"
 #include "engine/evaluation.h"
 #include "engine/transposition.h"
+
+// In detail: forced moves cost no depth; the quiescence search plays captures out and looks
+// one move further when a capture threatens; killer and history moves are tried early;
+// late quiet moves are searched shallower first; a repeated position is a draw; a position
+// in the endgame tables has its exact score.
 
 namespace keth::engine {
 

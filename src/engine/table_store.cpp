@@ -1,6 +1,5 @@
-// Reading, building and saving the endgame table files. A file is written under a
-// temporary name and renamed into place, so a reader never sees half of one and two
-// builders at once do no harm.
+// Reading, building and saving the endgame table files; a file is written under another
+// name and renamed into place, so no reader sees half of one.
 #include "engine/table_store.h"
 
 #include <unistd.h>

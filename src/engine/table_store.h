@@ -1,6 +1,5 @@
-// Where the endgame tables are kept between runs: one file per rule set and number of
-// pieces in the user's data folder, built there on first use (with progress) when it is
-// missing or damaged, and kept in memory only when the folder cannot be written.
+// Where the endgame tables are kept between runs: one file per rule set in the user's data
+// folder, built there on first use (with progress), kept in memory if it cannot be written.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,5 @@
-// The transposition table: what earlier searches found about positions (a bound on the
-// score, the depth it holds for, the best move), in buckets of four entries; its size is
-// set in megabytes and never grows.
+// The transposition table: for positions searched, a bound on the score, its depth and the
+// best move, in buckets of four; its size is set in megabytes and never grows.
 #pragma once
 
 #include <cstddef>

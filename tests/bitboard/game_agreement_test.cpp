@@ -1,6 +1,5 @@
-// The rules core against the game's own generator (built on the game's rule checks) under
-// the game's rules: thousands of random positions and positions of random games, for
-// either player to move, compared move for move: the hops and the position after.
+// The rules core against the game's own generator under the game's rules: thousands of
+// random positions, either player to move, compared move for move with hops and result.
 #include <gtest/gtest.h>
 
 #include <map>

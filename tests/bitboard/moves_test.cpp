@@ -1,6 +1,5 @@
-// Tests of the rules core's moves: hand-made positions for forced captures, crowning, the
-// king's capture onto the far row under both rule sets and a king's loop taken two ways;
-// and over random positions, make and take back, the mirror image and the bulk count.
+// Tests of the rules core's moves: hand-made positions under both rule sets, and over
+// random positions make and take back, the mirror image and the bulk count.
 #include "bitboard/moves.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-// Perft of the rules core: the published English counts from the start, Keth's rules
-// giving the same counts at these depths (they first part at depth 14), positions of
-// White's turn, and perft compared move by move with the game's own generator.
+// Perft of the rules core: the published counts under both rule sets, White's turn, paths
+// counted, and perft 7 compared move by move with the game's own generator.
 #include "bitboard/perft.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-// Tests of the endgame tables: the numbering of each slice, known results (two kings beat
-// one; Keth's king rule changes results), the tables' own consistency, their bytes and
-// the files kept in the data folder.
+// Tests of the endgame tables: numbering, known results, the king rule's effect, their own
+// consistency, a plain search, their bytes and the files in the data folder.
 #include "engine/endgame_tables.h"
 
 #include <gtest/gtest.h>

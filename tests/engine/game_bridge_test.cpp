@@ -1,7 +1,5 @@
-// Tests of the bridge to the game: the square numbers agree with the game's PDN export,
-// the game's grids read as the engine's position from either player's side, the engine's
-// moves come back as hops the game's rule checks accept, and the computer opponent plays
-// the same hops under the same limits.
+// Tests of the bridge to the game: square numbers as the PDN export has them, the grids as
+// positions, the opponent's hops through the game's rule checks, the same hops twice.
 #include "engine/game_bridge.h"
 
 #include <gtest/gtest.h>

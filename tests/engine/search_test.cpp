@@ -1,7 +1,5 @@
-// Tests of the search: shots (a sacrifice that wins more back) found as the only good
-// move, the same move under the same limits, stopping, node limits, a repetition taken
-// as a draw, the endgame tables converting wins and holding draws, and every strength
-// playing legal moves.
+// Tests of the search: shots, the same move under the same limits, stopping, node limits,
+// repetition, wins without tables, every strength; the evaluation; the table's freshness.
 #include "engine/search.h"
 
 #include <gtest/gtest.h>

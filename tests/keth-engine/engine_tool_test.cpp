@@ -58,6 +58,17 @@ TEST(EngineTool, BuildTablesSavesThemAndSaysHowMany) {
   EXPECT_TRUE(fs::exists(folder / "english-3.egt"));
   EXPECT_NE(run.out.find("202280 positions"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("building the english endgame tables"), std::string::npos) << run.err;
+  // What was saved reads back and checks out.
+  const ToolRun check = RunTool(
+      {"check-tables", "--rules", "both", "--pieces", "3", "--tables-dir", folder.string()});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_NE(check.out.find("keth-3.egt: 199520 positions, "), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(": consistent\n"), std::string::npos) << check.out;
+  { std::ofstream(folder / "english-3.egt", std::ios::binary | std::ios::app) << "x"; }
+  const ToolRun damaged = RunTool(
+      {"check-tables", "--rules", "english", "--pieces", "3", "--tables-dir", folder.string()});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_NE(damaged.err.find("english-3.egt"), std::string::npos) << damaged.err;
   // The data folder is found through XDG_DATA_HOME when no folder is given.
   const ToolRun data =
       RunTool({"build-tables", "--pieces", "2"}, {"XDG_DATA_HOME=" + folder.string()});

@@ -1,7 +1,5 @@
-// keth-engine run as a GUI runs it: "keth-engine hub" on pipes, a table of sessions (what
-// is sent, the lines that must come back in order), and the faults a GUI may cause: an
-// unreadable position, an illegal move, go without a position, stop at once, input that
-// ends in the middle of a search.
+// keth-engine run as a GUI runs it, on pipes: a table of sessions with the replies expected,
+// and the faults a GUI may cause, from a bad position to input that ends mid-search.
 #include <gtest/gtest.h>
 
 #include <filesystem>

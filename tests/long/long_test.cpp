@@ -1,7 +1,5 @@
-// The long checks, left out of the sanitizer pass (label "long"): perft 11 from the start
-// under both rule sets, perft 10 compared move by move with the game's own generator, the
-// endgame tables of four pieces for both rule sets checked whole, and the engine playing
-// won four-piece endings to the win and drawn ones to no loss.
+// The long checks (label "long", left out of the sanitizer pass): perft 11, perft 10 against
+// the game's generator, the four-piece tables checked whole and their endings played out.
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,4 +1,5 @@
-// The subcommands of keth-engine and their options.
+// The subcommands of keth-engine (hub, perft, build-tables, bench), their options and
+// the usage text; a bad command line exits with status 2.
 #include "engine_tool.h"
 
 #include <charconv>
@@ -9,6 +10,7 @@
 
 #include "about/program_info.h"
 #include "bitboard/perft.h"
+#include "engine/endgame_check.h"
 #include "engine/engine.h"
 #include "engine/notation.h"
 #include "engine/table_store.h"
@@ -160,6 +162,39 @@ int BuildTables(const std::vector<std::string>& args, std::ostream& out, std::os
   return status;
 }
 
+int CheckTables(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Options options = ReadOptions(args, {"--rules", "--pieces", "--tables-dir"}, {});
+  if (!options.words.empty()) throw Refusal{"check-tables takes no words, only options"};
+  const int pieces =
+      WholeNumber(options.Get("--pieces").value_or(std::to_string(engine::kDefaultTablePieces)), 2,
+                  engine::EndgameTables::kMostPieces, "--pieces");
+  int status = 0;
+  for (Rules rules : RulesOption(options, true)) {
+    const std::filesystem::path file = TableFolder(options) / engine::TableFileName(rules, pieces);
+    std::string note;
+    const auto tables = engine::ReadTables(file, rules, pieces, note);
+    if (!tables) {
+      err << "keth-engine: " << note << "\n";
+      status = 1;
+      continue;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const engine::TableCheck check = engine::CheckTables(*tables);
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "%s: %llu positions, %llu won, %llu lost, %llu drawn, the longest win %d plies; "
+                  "checked in %.1f s: %s\n",
+                  file.string().c_str(), static_cast<unsigned long long>(check.positions),
+                  static_cast<unsigned long long>(check.wins),
+                  static_cast<unsigned long long>(check.losses),
+                  static_cast<unsigned long long>(check.draws), check.longestWin, Since(start),
+                  check.problem.empty() ? "consistent" : check.problem.c_str());
+    out << line;
+    if (!check.problem.empty()) status = 1;
+  }
+  return status;
+}
+
 int Bench(const std::vector<std::string>& args, std::ostream& out) {
   const Options options = ReadOptions(args, {"--rules", "--depth", "--position"}, {});
   if (!options.words.empty()) throw Refusal{"bench takes no words, only options"};
@@ -198,6 +233,9 @@ Commands:
         counts the leaves of the move tree DEPTH moves deep
   build-tables [--rules keth|english|both] [--pieces N] [--tables-dir DIR]
         builds the endgame tables of up to N pieces (2 to 5, default 4) and saves them
+  check-tables [--rules keth|english|both] [--pieces N] [--tables-dir DIR]
+        reads the saved tables and checks that every position's value is the one its
+        moves give
   bench [--rules keth|english] [--position TEXT] [--depth N]
         searches a position to depth N (default 14) and shows the nodes a second
   --help        this text
@@ -214,7 +252,8 @@ Environment:
   XDG_DATA_HOME    the tables are kept in $XDG_DATA_HOME/keth/engine
   HOME             ... or, without XDG_DATA_HOME, in ~/.local/share/keth/engine
 
-Exit status: 0 done, 1 the tables could not be saved, 2 a bad command line.
+Exit status: 0 done, 1 the tables could not be saved (or read, or are not consistent),
+2 a bad command line.
 
 )" + ManualPageLine("keth-engine", 1) +
          "\n";
@@ -239,6 +278,7 @@ int RunEngineTool(const std::vector<std::string>& args, std::istream& in, std::o
     if (command == "hub") return Hub(args, in, out, err);
     if (command == "perft") return Perft(args, out);
     if (command == "build-tables") return BuildTables(args, out, err);
+    if (command == "check-tables") return CheckTables(args, out, err);
     if (command == "bench") return Bench(args, out);
     throw Refusal{"unknown command \"" + command + "\" (see --help)"};
   } catch (const Refusal& refusal) {

@@ -1,4 +1,5 @@
-// Splitting Hub lines into words, with double-quoted values, and writing arguments back.
+// Splitting Hub lines into a command and arguments, with double-quoted values, and
+// writing arguments back quoted where they need it.
 #include "hub_line.h"
 
 namespace keth::hub {

@@ -1,6 +1,5 @@
-// The Hub commands: hub, set-param, init, new-game, pos, level, go, stop, ping, quit.
-// Commands and arguments it does not know are ignored, as the protocol asks; a command it
-// knows but cannot carry out gets "error message=...".
+// The Hub commands; those it does not know are ignored, as the protocol asks, and one it
+// knows but cannot carry out is answered "error message=...".
 #include "hub_session.h"
 
 #include <charconv>

@@ -1,6 +1,5 @@
-// keth-engine's Hub protocol session: reads commands line by line, keeps the settings,
-// the position and the search limits, runs each search on a thread of its own so that
-// "stop", "ping" and "quit" are answered while it thinks, and writes the replies.
+// keth-engine's Hub protocol session: commands line by line, the settings, position and
+// limits, each search on a thread of its own so that stop, ping and quit are answered.
 #pragma once
 
 #include <atomic>
