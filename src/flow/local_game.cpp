@@ -26,19 +26,6 @@ constexpr int kNameLabelColumn = 3;
 constexpr int kNameFieldColumn = 20;
 constexpr int kNameWidth = 25;
 
-// Edits the name of player n until it holds at least one character that is not blank.
-void EnterName(Game& game, int n) {
-  Machine& m = game.m;
-  m.SetTextColour(15);
-  m.MoveTextCursor(kNameRow, kNameLabelColumn);
-  m.PrintText("Player " + std::to_string(n) + "'s Name");
-  const std::string blank(kNameWidth, ' ');
-  do {
-    EditField(game, kNameRow, kNameFieldColumn, kNameWidth, game.flow.PlayerNames[n], 0);
-    game.flow.PlayerNames[n] = game.edit.EditBuffer;
-  } while (game.flow.PlayerNames[n] == blank);
-}
-
 void ResetMoveSquares(MoveState& move) {
   move.FromCol = 1;
   move.FromRow = 8;
@@ -55,6 +42,28 @@ void PassTurn(Game& game) {
   DrawBoard(game);
 }
 
+}  // namespace
+
+std::string EditName(Game& game, int n) {
+  Machine& m = game.m;
+  m.SetTextColour(15);
+  m.MoveTextCursor(kNameRow, kNameLabelColumn);
+  m.PrintText("Player " + std::to_string(n) + "'s Name");
+  EditField(game, kNameRow, kNameFieldColumn, kNameWidth, game.flow.PlayerNames[n], 0);
+  return game.edit.EditBuffer;
+}
+
+bool IsBlankName(const std::string& name) {
+  return name == std::string(kNameWidth, ' ');
+}
+
+// Edits the name of player n until it holds at least one character that is not blank.
+void EnterName(Game& game, int n) {
+  do {
+    game.flow.PlayerNames[n] = EditName(game, n);
+  } while (IsBlankName(game.flow.PlayerNames[n]));
+}
+
 // "Another game": "Y" prepares a new game, any other key clears the screen and ends.
 Step AskAnotherGame(Game& game) {
   const std::string key = AskKey(game, "Another game (y/N) ", kPromptColour);
@@ -66,8 +75,6 @@ Step AskAnotherGame(Game& game) {
   game.m.EndProgram();
 }
 
-}  // namespace
-
 Step EnterPlayerNames(Game& game) {
   DrawPromptFrame(game);
   EnterName(game, 1);
@@ -76,6 +83,11 @@ Step EnterPlayerNames(Game& game) {
 }
 
 Step BeginLocalGame(Game& game) {
+  ShowNewGame(game);
+  return {LocalTurn};
+}
+
+void ShowNewGame(Game& game) {
   game.m.CopyPage(1, 0);
   DrawPortraits(game);
   DrawBoard(game);
@@ -87,7 +99,6 @@ Step BeginLocalGame(Game& game) {
   game.flow.CurrentPlayer = 1;
   ClearActivePlayer(game);
   MarkActivePlayer(game);
-  return {LocalTurn};
 }
 
 Step LocalTurn(Game& game) {
@@ -98,12 +109,16 @@ Step LocalTurn(Game& game) {
          TurnQuestionHint());
   const int redrawAfterMove = 0;
   EnterMove(game, redrawAfterMove);
+  return FinishTurn(game, {LocalTurn});
+}
+
+Step FinishTurn(Game& game, Step nextTurn) {
   const PieceCounts counts = CountOnBoard(game);
   if (counts.twos == 0 || counts.ones == 0) return {LocalGameOver};
   if (game.move.ResignMark == "R") return {AskAnotherGame};
   PassTurn(game);
   ResetMoveSquares(game.move);
-  return {LocalTurn};
+  return nextTurn;
 }
 
 PieceCounts CountOnBoard(const Game& game) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "flow/computer_game.h"
 #include "flow/local_game.h"
 #include "flow/mail_restore.h"
 #include "game/game.h"
@@ -38,6 +39,7 @@ Step PrepareGame(Game& game) {
   InitBoard(game.board);
   if (!game.m.CommandLine().empty()) return {RestoreMailGame};
   game.flow.CurrentPlayer = 1;
+  if (game.flow.ComputerLevel > 0) return {EnterNamesAgainstComputer};
   return {EnterPlayerNames};
 }
 

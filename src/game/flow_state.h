@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct KeyTable {
   char KeyDelete = 83;
 };
 
+// The computer at the keyboard, for a game against it (defined by the game flow).
+class ComputerPlayer;
+
 struct FlowState {
   int CurrentPlayer = 0;                   // 1 or 2; 0 by mail before the local user is found
   std::array<std::string, 3> PlayerNames;  // indices 1 and 2
@@ -39,6 +43,12 @@ struct FlowState {
   // start-up, so that every name is drawn on the bare picture (ImageBlocks; empty when
   // no letter can be drawn).
   std::array<std::vector<std::uint8_t>, 3> NameBackdrops;
+  // A game against the computer: its level (1..6; 0 when two people play), the player
+  // (1 or 2) whose side it plays in the game on the board (0 before the names are in),
+  // and the computer itself, kept from one game to the next.
+  int ComputerLevel = 0;
+  int ComputerSeat = 0;
+  std::shared_ptr<ComputerPlayer> computer;
 };
 
 }  // namespace keth

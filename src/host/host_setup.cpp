@@ -48,12 +48,14 @@ struct FinishOnExit {
 };
 
 Outcome RunOnHost(ProgramHost& host, const HostSettings& settings,
-                  const std::filesystem::path& drive, const std::string& commandLine) {
+                  const std::filesystem::path& drive, const std::string& commandLine,
+                  int computerLevel) {
   Machine machine(host, drive, commandLine);
   Outcome outcome;
   {
     FinishOnExit finish{host, machine};
     Game game(machine);
+    game.flow.ComputerLevel = computerLevel;
     host.Attach(machine);
     outcome = RunGame(game);
   }
@@ -108,7 +110,7 @@ std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings,
 }
 
 int RunProgram(const std::string& commandLine, std::span<const BundledFile> files,
-               std::span<const WindowIcon> icons) {
+               std::span<const WindowIcon> icons, int computerLevel) {
   HostSettings settings;
   std::filesystem::path drive;
   std::unique_ptr<ProgramHost> host;
@@ -120,7 +122,7 @@ int RunProgram(const std::string& commandLine, std::span<const BundledFile> file
     std::cerr << "keth: " << e.what() << "\n";
     return kStatusHostError;
   }
-  const Outcome outcome = RunOnHost(*host, settings, drive, commandLine);
+  const Outcome outcome = RunOnHost(*host, settings, drive, commandLine, computerLevel);
   if (!outcome.message.empty()) std::cerr << "keth: " << outcome.message << "\n";
   return outcome.status;
 }

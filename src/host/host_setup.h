@@ -32,8 +32,9 @@ std::unique_ptr<ProgramHost> MakeHost(const HostSettings& settings,
                                       std::span<const WindowIcon> icons = {});
 
 // Runs the whole program with this command line and returns the exit status; `files`
-// (the bundled artwork) fill a new drive folder, and a window shows `icons`.
+// (the bundled artwork) fill a new drive folder, and a window shows `icons`. A
+// `computerLevel` of 1..6 plays a game against the computer at that level.
 int RunProgram(const std::string& commandLine, std::span<const BundledFile> files,
-               std::span<const WindowIcon> icons = {});
+               std::span<const WindowIcon> icons = {}, int computerLevel = 0);
 
 }  // namespace keth

@@ -44,6 +44,12 @@ class Host {
 
   // The host's local time: the real clock in the window, the virtual clock headless.
   virtual LocalTime Now() const = 0;
+
+  // True when time passes for real (the window): long work such as the computer's search
+  // may then run beside the program and be bounded by the clock. False for a virtual
+  // clock, where such work runs at once within fixed limits, so that every run of the
+  // same keys does the same.
+  virtual bool KeepsRealTime() const { return false; }
 };
 
 }  // namespace keth

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "machine/key_stand_in.h"
 #include "machine/record_file.h"
 #include "machine/sound_queue.h"
 #include "machine/wait_hint.h"
@@ -130,6 +131,12 @@ class Machine {
   // on from one that has just begun.
   const WaitHint& waitHint() const { return hint_; }
   std::uint64_t waitHintSerial() const { return hintSerial_; }
+  // Someone who types instead of the person while it has something to type (see
+  // KeyStandIn); nullptr: the keyboard alone. The stand-in must outlive its use.
+  void SetKeyStandIn(KeyStandIn* standIn) { standIn_ = standIn; }
+  // True while the stand-in is at work: the empty ReadKey running now waits for it, not
+  // for a person, so a host neither types script keys nor sleeps until an event.
+  bool StandInBusy() const { return standInBusy_; }
 
   // ---- Speaker. ----
   void Beep();
@@ -154,6 +161,8 @@ class Machine {
   // outside the folder. `forCreate`: the last component may be missing.
   std::filesystem::path ResolvePath(const std::string& dosPath, bool forCreate) const;
   const std::filesystem::path& driveRoot() const { return driveRoot_; }
+  // True when the DOS path names a regular file inside the drive folder.
+  bool FileExists(const std::string& dosPath) const;
   // The host calls record files go through from the next OpenRecordFile on; tests hand
   // in calls that fail. `calls` must outlive the machine's use of it.
   void UseFileCalls(FileCalls& calls) { fileCalls_ = &calls; }
@@ -192,6 +201,8 @@ class Machine {
   std::deque<std::string> keys_;
   WaitHint hint_;
   std::uint64_t hintSerial_ = 0;
+  KeyStandIn* standIn_ = nullptr;
+  bool standInBusy_ = false;
 
   SoundQueue sound_;
   MusicState music_;

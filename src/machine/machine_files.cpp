@@ -105,6 +105,15 @@ fs::path Machine::ResolvePath(const std::string& dosPath, bool forCreate) const 
   return here / parts.back();
 }
 
+bool Machine::FileExists(const std::string& dosPath) const {
+  try {
+    std::error_code ec;
+    return fs::is_regular_file(ResolvePath(dosPath, false), ec);
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
 void Machine::LoadImageFile(const std::string& dosPath, std::vector<std::uint8_t>& block) {
   const fs::path path = ResolvePath(dosPath, false);
   if (HoldsNoFile(path)) throw PlatformError(kPathFileAccess, dosPath, path.string());

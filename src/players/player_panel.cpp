@@ -38,10 +38,19 @@ NameLines SplitName(const std::string& name) {
   return {name.substr(0, blank), name.substr(blank + 1)};
 }
 
-// The portrait file of a player: the first portrait record of that name with a base
-// name, else the fallback for an empty seat or for a player without a portrait.
-std::string PortraitFile(Game& game, const std::string& name) {
+// The computer's own portrait, when the portrait folder holds one.
+constexpr const char* kComputerPortrait = "COMPUTER.FCE";
+
+// The portrait file of a player: the computer's own for the computer's seat, else the
+// first portrait record of that name with a base name, else the fallback for an empty
+// seat or for a player without a portrait.
+std::string PortraitFile(Game& game, int player, const std::string& name) {
   ReadPathSettings(game);
+  if (player == game.flow.ComputerSeat) {
+    const std::string computer = game.config.PortraitDirectory + kComputerPortrait;
+    if (game.m.FileExists(computer)) return computer;
+    return game.config.PortraitDirectory + "NPH.FCE";
+  }
   const FaceListT faces = LoadFaceList(game);
   const std::string& directory = game.config.PortraitDirectory;
   for (int i = 1; i <= faces.count; ++i) {
@@ -62,7 +71,7 @@ void DrawPlayer(Game& game, int player) {
   const PanelPlace& place = kPlaces[player];
   const std::string name = TrimRight(game.flow.PlayerNames[player]);
   NameLines lines = SplitName(name);
-  DrawPortrait(game, place, PortraitFile(game, name));
+  DrawPortrait(game, place, PortraitFile(game, player, name));
   if (TrimRight(lines.first).empty()) lines = {"NOT PLAYING", "AT PRESENT"};
   DrawGlyphText(game, place.nameX, place.nameY, lines.first);
   DrawGlyphText(game, place.nameX, place.nameY + kSecondLineDrop, lines.second);

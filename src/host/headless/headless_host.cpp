@@ -30,6 +30,8 @@ void HeadlessHost::Step(Machine& machine) {
 
 void HeadlessHost::Idle(Machine& machine) {
   Step(machine);
+  // While a stand-in types, no person is waited for: the script waits too.
+  if (machine.StandInBusy()) return;
   if (feeder_.Idle(*this)) throw KeyScriptEnded{};
 }
 

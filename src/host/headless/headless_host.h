@@ -23,7 +23,8 @@ class HeadlessHost : public ProgramHost, private ScriptSink {
   HeadlessHost(std::vector<ScriptItem> script, LocalTime start, std::unique_ptr<SoundLog> log);
 
   void Attach(Machine& machine) override;
-  void Idle(Machine& machine) override;  // throws KeyScriptEnded when the script is used up
+  // Throws KeyScriptEnded when the script is used up and the program waits for a person.
+  void Idle(Machine& machine) override;
   void Pause(Machine& machine) override;
   void KeyTaken(Machine& machine) override;
   void StopSound(Machine& machine) override;

@@ -119,7 +119,9 @@ void WindowHost::Idle(Machine& machine) {
   }
   audio_.Update(*log_, now);
   EndIfDisplayLost(machine);
-  feeder_.Idle(*this);      // the keyboard takes over once the script is used up
+  // The keyboard takes over once the script is used up; a stand-in at work waits for no
+  // script key.
+  if (!machine.StandInBusy()) feeder_.Idle(*this);
   TypePointerKey(machine);  // a click that came during the wait
 }
 
@@ -223,7 +225,9 @@ void WindowHost::LongWait(Machine& machine) {
 
 bool WindowHost::MayBlock(const Machine& machine, Clock::time_point now) const {
   // A still screen at a prompt: nothing visible depends on the pace of the loop then.
-  return !forcePresent_ && !machine.HasChanges() && now - lastChange_ >= kStillScreen &&
+  // A stand-in at work (the computer thinking or typing) needs the passes to go on.
+  return !forcePresent_ && !machine.StandInBusy() && !machine.HasChanges() &&
+         now - lastChange_ >= kStillScreen &&
          now - lastEvent_ >= kAfterEvents && feeder_.UsedUp() && machine.keysWaiting() == 0 &&
          !pointer_.Busy() && !restoring_ && audio_.Resting();
 }

@@ -74,6 +74,7 @@ class WindowHost : public ProgramHost, private ScriptSink {
   void SoundQueued(Machine& machine) override;
   void StopSound(Machine& machine) override;
   LocalTime Now() const override;
+  bool KeepsRealTime() const override { return true; }
 
   SDL_Window* window() const { return window_; }
   // The waits watch the display's X11 connection (false with other video drivers).
