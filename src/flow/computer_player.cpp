@@ -161,13 +161,18 @@ StandInAnswer ComputerPlayer::Answer(const WaitHint& hint, std::deque<std::strin
 // question waits for the person.
 StandInAnswer ComputerPlayer::OwnTurnAnswer(const WaitHint& hint, std::deque<std::string>& typed) {
   if (phase_ == Phase::PersonAnswers) {
-    if (hint.wait != WaitHint::Wait::MoveEntry) return KeyboardAnswer();
+    // The question is answered once the program waits for anything else (Enter, as the
+    // question says, first brings the move entry's message about FROM and TO).
+    if (hint.wait == WaitHint::Wait::Other) return KeyboardAnswer();
     phase_ = hops_.empty() ? Phase::Thinking : Phase::Typing;  // the person went on
     typedKeys_ = 0;
   }
   bool escape = false;
   for (const std::string& key : typed) escape = escape || key == kEscKey;
-  typed.clear();
+  if (!typed.empty()) {
+    typed.clear();
+    KeysTaken();
+  }
   if (escape && phase_ != Phase::GivingUp) {
     if (phase_ == Phase::Thinking) StopThinking();
     phase_ = Phase::PersonResigns;
@@ -259,6 +264,7 @@ StandInAnswer ComputerPlayer::PersonKey(std::deque<std::string>& typed) {
   const std::string key = CapitalKey(typed.front());
   if (key == std::string(1, kHintKey)) {
     typed.pop_front();
+    KeysTaken();
     hinting_ = true;
     phase_ = Phase::Thinking;
     paused_ = typedKeys_ = submitted_ = 0;
@@ -267,11 +273,18 @@ StandInAnswer ComputerPlayer::PersonKey(std::deque<std::string>& typed) {
   }
   if (key == std::string(1, kTakeBackKey)) {
     typed.pop_front();
+    KeysTaken();
     if (personTurns_.size() >= 2) throw TakeBackWanted{};
     game_.m.Beep();  // nothing to take back yet
     return BusyAnswer();
   }
   return KeyboardAnswer();
+}
+
+// Keys of the person's that the computer took count as taken for the host, as keys the
+// program reads do: a key script's next key then waits for the next read.
+void ComputerPlayer::KeysTaken() {
+  game_.m.host().KeyTaken(game_.m);
 }
 
 ComputerPlayer::Act ComputerPlayer::NextKey(const WaitHint& hint, bool submit) {

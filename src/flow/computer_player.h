@@ -95,6 +95,7 @@ class ComputerPlayer final : public KeyStandIn {
   StandInAnswer TypeMove(const WaitHint& hint, bool submit);
   // A key of the helpers at the front of what the person typed, in move entry.
   StandInAnswer PersonKey(std::deque<std::string>& typed);
+  void KeysTaken();
 
   Act NextKey(const WaitHint& hint, bool submit);
   Act Steer(const BoardHint& board, const Hop& hop) const;

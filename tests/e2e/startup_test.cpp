@@ -117,7 +117,7 @@ TEST(Startup, StripsComeFromTheCommandLineDirectory) {
   EXPECT_FALSE(Contains(run.err, "BUBBLE.00")) << run.err;
 }
 
-// Only a sole exact "--help" or "--version" is an option; any other command line is an
+// Only a sole exact "--help", "--version" or "--computer" is an option; any other command line is an
 // artwork prefix, so the game looks for its board strips under it.
 struct PrefixCase {
   const char* name;
@@ -143,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionLikePrefix,
     ::testing::Values(PrefixCase{"HelpWithMore", {"--help", "x"}, "--HELP XBOARD.001"},
                       PrefixCase{"HelpInCapitals", {"--HELP"}, "--HELPBOARD.001"},
-                      PrefixCase{"VersionThenEmpty", {"--version", ""}, "--VERSION BOARD.001"}),
+                      PrefixCase{"VersionThenEmpty", {"--version", ""}, "--VERSION BOARD.001"},
+                      PrefixCase{"ComputerInCapitals", {"--COMPUTER"}, "--COMPUTERBOARD.001"},
+                      PrefixCase{"ComputerWithMore", {"--computer", "x"}, "--COMPUTER XBOARD.001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, BadKeyScriptStopsTheHostNamingThePosition) {
