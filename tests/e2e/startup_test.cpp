@@ -117,8 +117,8 @@ TEST(Startup, StripsComeFromTheCommandLineDirectory) {
   EXPECT_FALSE(Contains(run.err, "BUBBLE.00")) << run.err;
 }
 
-// Only a sole exact "--help", "--version" or "--computer" is an option; any other command line is an
-// artwork prefix, so the game looks for its board strips under it.
+// Only a sole exact "--help", "--version" or "--computer" is an option; any other command
+// line is an artwork prefix, so the game looks for its board strips under it.
 struct PrefixCase {
   const char* name;
   std::vector<std::string> args;
