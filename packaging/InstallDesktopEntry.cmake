@@ -1,6 +1,7 @@
 # Run at install time: writes the desktop entry with the path of the game program as it is
 # installed (the prefix of `cmake --install --prefix` or of the Debian package), so that
-# the menu starts the installed game wherever it went.
+# the menu starts the installed game wherever it went: the entry's Exec starts it as it
+# is, its action "Play against the computer" with --computer.
 # Expects KETH_DESKTOP_IN, KETH_DESKTOP_OUT, KETH_GAMES_DIR and KETH_APP_ID.
 if(IS_ABSOLUTE "${KETH_GAMES_DIR}")
   set(program "${KETH_GAMES_DIR}/keth")

@@ -1,31 +1,12 @@
 // True-colour head-and-shoulders portraits of the sample players, painted with soft
-// shaded shapes like a studio photograph; keth-art then resizes and dithers them to the
-// 16 EGA colours. Coordinates are in picture widths: x 0..1, y 0..kAspect downward.
-#include <algorithm>
-#include <cmath>
-
+// shaded shapes like a studio photograph (see painter.h).
+#include "painter.h"
 #include "pictures.h"
 
 namespace keth::draw {
 namespace {
 
-// 90 x 76 EGA pixels show as 90 x 104 square pixels (an EGA pixel is 0.729 as wide as
-// it is high); the render keeps those proportions at four times the width.
-constexpr int kRenderWidth = 360;
-constexpr int kRenderHeight = 417;
-constexpr double kAspect = static_cast<double>(kRenderHeight) / kRenderWidth;
-constexpr double kPixel = 1.0 / kRenderWidth;
-
-struct Colour {
-  double r, g, b;
-};
-
-Colour Mix(Colour a, Colour b, double t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Colour Scale(Colour c, double k) {
-  return {c.r * k, c.g * k, c.b * k};
-}
+using namespace paint;
 
 enum class Hair { Long, Bald, Afro, Short, Bun };
 
@@ -35,39 +16,6 @@ struct FaceSpec {
   bool beard, moustache, glasses, earrings, collar;
   double headWidth;  // half the head's width
 };
-
-// Signed distance (in picture widths, negative inside) to an ellipse, good near its edge.
-double EllipseDistance(double x, double y, double cx, double cy, double rx, double ry) {
-  const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-  const double k = std::sqrt(dx * dx + dy * dy);
-  return (k - 1) * std::min(rx, ry);
-}
-
-// Distance to the segment from (ax, ay) to (bx, by).
-double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
-  const double px = x - ax, py = y - ay, ux = bx - ax, uy = by - ay;
-  const double t = std::clamp((px * ux + py * uy) / (ux * ux + uy * uy), 0.0, 1.0);
-  return std::hypot(px - ux * t, py - uy * t);
-}
-
-double Coverage(double distance) {
-  return std::clamp(0.5 - distance / (1.5 * kPixel), 0.0, 1.0);
-}
-
-// The painter: each layer is a coverage and a colour laid over what is there.
-struct Pixel {
-  double x, y;
-  Colour colour;
-  void Lay(double coverage, Colour c) { colour = Mix(colour, c, coverage); }
-};
-
-// Brightness of a point on a shaded ellipsoid, lit from the upper left and the front.
-double Shade(double x, double y, double cx, double cy, double rx, double ry) {
-  const double nx = (x - cx) / rx, ny = (y - cy) / ry;
-  const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
-  const double light = std::max(0.0, -0.45 * nx - 0.5 * ny + 0.74 * nz);
-  return 0.42 + 0.7 * light;
-}
 
 constexpr double kHeadX = 0.5, kHeadY = 0.5, kHeadRy = 0.285;
 
@@ -209,22 +157,6 @@ Colour Paint(double x, double y, const FaceSpec& f) {
   return p.colour;
 }
 
-RgbaImage Render(const FaceSpec& f) {
-  RgbaImage image{kRenderWidth, kRenderHeight,
-                  std::vector<std::uint8_t>(std::size_t{4} * kRenderWidth * kRenderHeight)};
-  for (int y = 0; y < kRenderHeight; ++y) {
-    for (int x = 0; x < kRenderWidth; ++x) {
-      const Colour c = Paint((x + 0.5) * kPixel, (y + 0.5) * kPixel, f);
-      std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * kRenderWidth + x) * 4];
-      out[0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0, 255.0));
-      out[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0, 255.0));
-      out[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0, 255.0));
-      out[3] = 255;
-    }
-  }
-  return image;
-}
-
 FaceSpec SpecFor(const std::string& baseName) {
   if (baseName == "ELEANOR") {
     return {{40, 120, 130},
@@ -293,7 +225,8 @@ const std::vector<SamplePlayer>& SamplePlayers() {
 }
 
 RgbaImage RenderSampleFace(const std::string& baseName) {
-  return Render(SpecFor(baseName));
+  const FaceSpec face = SpecFor(baseName);
+  return Render([&face](double x, double y) { return Paint(x, y, face); });
 }
 
 }  // namespace keth::draw

@@ -1,5 +1,6 @@
 // keth-art-draw: draws the sources of the bundled artwork as PNG pictures, and writes the
-// sample configuration that gives the sample players their portraits.
+// sample configuration that gives the sample players their portraits (the computer's
+// portrait has no record: the game finds it by its file name).
 // Usage: keth-art-draw OUTDIR BASENAME... (the sample portraits the build expects).
 #include <fstream>
 #include <iostream>
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
             WritePalettePng(out / "glyphs.png", keth::draw::DrawGlyphStrip()) &&
             WritePalettePng(out / "npy.png", keth::draw::DrawEmptySeat()) &&
             WritePalettePng(out / "nph.png", keth::draw::DrawNoPortrait()) &&
+            WriteTrueColourPng(out / "computer.png", keth::draw::RenderComputerPortrait()) &&
             WriteSampleConfig(out / "keth-cfg.dat");
   for (const auto& player : keth::draw::SamplePlayers()) {
     ok = ok && WriteTrueColourPng(out / ("face-" + player.baseName + ".png"),

@@ -1,5 +1,5 @@
 // The bundled pictures, each drawn from scratch: the board and bubble screens, the glyph
-// letters, the two stand-in portraits and the sample players' portraits.
+// letters, the two stand-in portraits, the sample players' portraits and the computer's.
 #pragma once
 
 #include <string>
@@ -30,5 +30,9 @@ struct SamplePlayer {
 };
 const std::vector<SamplePlayer>& SamplePlayers();
 RgbaImage RenderSampleFace(const std::string& baseName);
+
+// The computer's portrait (a robot), rendered like the sample players'; the game shows it
+// for the seat the computer plays, finding the file by its name.
+RgbaImage RenderComputerPortrait();
 
 }  // namespace keth::draw

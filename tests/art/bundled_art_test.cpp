@@ -1,18 +1,22 @@
 // Tests of the bundled artwork as the game uses it: loaded from a freshly filled drive,
 // the board picture leaves black every place the game prints or draws on, the markers
 // fill exactly their ring, the bubble is black where its texts go and opens to the tails,
-// the glyph letters fit their advance, and every portrait fits its place.
+// the glyph letters fit their advance, every portrait fits its place, and the sample
+// players and the computer have portraits of the portrait size.
 #include "bundled_art.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <set>
 
 #include "board/board_drawing.h"
 #include "flow/mail_restore.h"
 #include "flow/startup.h"
 #include "machine/pictures.h"
+#include "machine/texts.h"
+#include "players/config_file.h"
 #include "players/player_panel.h"
 #include "rules/board_model.h"
 #include "station/default_drive.h"
@@ -213,6 +217,37 @@ TEST_F(BundledArt, EveryPortraitFitsBothPlaces) {
     ++portraits;
   }
   EXPECT_GE(portraits, 6);
+}
+
+// The sample players' portraits and the computer's load as the game loads a portrait and
+// are 90 x 76 pixels; the computer's differs from both stand-ins it would otherwise get.
+TEST_F(BundledArt, PortraitsHaveThePortraitSize) {
+  std::map<std::string, std::vector<std::uint8_t>> pixels;
+  for (const char* base : {"ELEANOR", "HUGO", "AMARA", "VIKTOR", "MEI", "COMPUTER", "NPH", "NPY"}) {
+    std::vector<std::uint8_t> block(kScratchBlockBytes, 0);
+    ASSERT_NO_THROW(t.machine.LoadImageFile(std::string("\\KETH\\FACES\\") + base + ".FCE", block))
+        << base;
+    const auto face = DecodeImageBlock(block);
+    ASSERT_TRUE(face.has_value()) << base;
+    pixels[base] = face->pixels;
+    if (std::string(base).starts_with("NP")) continue;  // the stand-ins have sizes of their own
+    EXPECT_EQ(face->width, 90) << base;
+    EXPECT_EQ(face->height, 76) << base;
+    EXPECT_GE(std::set<std::uint8_t>(face->pixels.begin(), face->pixels.end()).size(), 6u)
+        << base << " is not a dithered picture";
+  }
+  EXPECT_NE(pixels["COMPUTER"], pixels["NPH"]);
+  EXPECT_NE(pixels["COMPUTER"], pixels["NPY"]);
+}
+
+// The game finds the computer's portrait by its file name: the sample configuration gives
+// no player that portrait, so nobody who types a name is shown as the computer.
+TEST_F(BundledArt, NoConfigurationRecordNamesTheComputersPortrait) {
+  const FaceListT faces = LoadFaceList(t.game);
+  ASSERT_GE(faces.count, 5);
+  for (int i = 1; i <= faces.count; ++i) {
+    EXPECT_NE(TrimRight(faces.entries[i].portrait), "COMPUTER") << TrimRight(faces.entries[i].name);
+  }
 }
 
 // The sample configuration gives the sample players their portraits: the screen then

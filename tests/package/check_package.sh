@@ -11,10 +11,12 @@ Builds the Debian package of the build folder DIR with cpack, unpacks it into a 
 root with dpkg-deb -x (with --apt: installs it with apt-get, as root, and removes it
 afterwards) and checks what was installed:
   - lintian finds no error in the package;
-  - the desktop entry passes desktop-file-validate, the AppStream metadata
-    appstreamcli validate --no-net, every icon size is there at its size;
+  - the desktop entry passes desktop-file-validate and has the action "Play against
+    the computer", which starts the entry's program with --computer; the AppStream
+    metadata passes appstreamcli validate --no-net; every icon size is there at its size;
   - every installed program has a manual page that groff -ww and man -l show without
-    a warning, and answers --version with its name and the package's version;
+    a warning, and answers --version with its name and the package's version; the game
+    and keth-engine, which plays for the computer, are among them;
   - the binaries name no folder of the build or the sources;
   - keth-mail's systemd user timer and service are installed, start the installed
     keth-mail check --notify and pass systemd-analyze verify where it is there;
@@ -109,16 +111,33 @@ if ! lintian --fail-on error "$deb" >/dev/null 2>&1; then fail "lintian reports 
 step "desktop entry and AppStream metadata"
 mapfile -t desktop_files < <(package_files '/usr/share/applications/*.desktop')
 desktop="${desktop_files[0]:-}"
+# The values of a key in one group of the desktop entry ("Desktop Entry", or
+# "Desktop Action NAME"), one a line.
+desktop_key() {
+  awk -v group="[$1]" -v key="$2=" '
+    /^\[/ { inside = ($0 == group); next }
+    inside && index($0, key) == 1 { print substr($0, length(key) + 1) }' "$desktop"
+}
 if [ "${#desktop_files[@]}" -ne 1 ]; then
   fail "not exactly one desktop entry"
 else
   desktop-file-validate "$desktop" || fail "desktop-file-validate $(basename "$desktop")"
-  grep -qx 'Categories=Game;BoardGame;' "$desktop" || fail "the desktop entry's categories"
+  [ "$(desktop_key 'Desktop Entry' Categories)" = 'Game;BoardGame;' ] ||
+    fail "the desktop entry's categories"
 fi
 [ -n "$desktop" ] || { echo "FAILED: the later checks start the game from the desktop entry"; exit 1; }
-exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+exec_line=$(desktop_key 'Desktop Entry' Exec)
+icon_name=$(desktop_key 'Desktop Entry' Icon)
 [ -x "$root$exec_line" ] || fail "the desktop entry starts $exec_line, which is not installed"
+# The action that starts a game against the computer.
+[[ ";$(desktop_key 'Desktop Entry' Actions)" == *";computer;"* ]] ||
+  fail "the desktop entry lists no action computer"
+[ "$(desktop_key 'Desktop Action computer' Name)" = 'Play against the computer' ] ||
+  fail "the action computer is not named \"Play against the computer\""
+computer_exec=$(desktop_key 'Desktop Action computer' Exec)
+[ "$computer_exec" = "$exec_line --computer" ] ||
+  fail "the action computer starts \"$computer_exec\", not \"$exec_line --computer\""
+echo "$(basename "$desktop"): Exec=$exec_line, action computer: Exec=$computer_exec"
 mapfile -t metainfo_files < <(package_files '/usr/share/metainfo/*.metainfo.xml')
 [ "${#metainfo_files[@]}" -eq 1 ] || fail "not exactly one AppStream metainfo file"
 for metainfo in "${metainfo_files[@]}"; do
@@ -140,6 +159,10 @@ step "programs: manual pages and --version"
 # The package's own programs: its files in the games and bin folders.
 mapfile -t programs < <(package_files '/usr/games/*'; package_files '/usr/bin/*')
 [ "${#programs[@]}" -ge 3 ] || fail "only ${#programs[@]} programs installed"
+for required in "$root$exec_line" "$root/usr/bin/keth-engine"; do
+  [[ " ${programs[*]} " == *" $required "* ]] ||
+    fail "${required#"$root"} is not one of the package's programs"
+done
 for program in "${programs[@]}"; do
   name=$(basename "$program")
   pages=("$root"/usr/share/man/man[16]/"$name".[16].gz)

@@ -31,9 +31,10 @@ TEST(DefaultDrive, FillsAnEmptyFolder) {
   std::string error;
   ASSERT_TRUE(FillDefaultDrive(folder / "drive", BundledFiles(), &error)) << error;
   const fs::path drive = folder / "drive";
-  for (const char* name : {"BOARD.001", "BOARD.002", "BOARD.003", "BOARD.004", "BUBBLE.001",
-                           "BUBBLE.002", "BUBBLE.003", "BUBBLE.004", "KETH/CHARS.SET",
-                           "KETH/KETH-CFG.DAT", "KETH/FACES/NPY.FCE", "KETH/FACES/NPH.FCE"}) {
+  for (const char* name :
+       {"BOARD.001", "BOARD.002", "BOARD.003", "BOARD.004", "BUBBLE.001", "BUBBLE.002",
+        "BUBBLE.003", "BUBBLE.004", "KETH/CHARS.SET", "KETH/KETH-CFG.DAT", "KETH/FACES/NPY.FCE",
+        "KETH/FACES/NPH.FCE", "KETH/FACES/COMPUTER.FCE"}) {
     EXPECT_TRUE(fs::is_regular_file(drive / name)) << name;
   }
   const int strips[] = {91, 90, 90, 79};
@@ -49,7 +50,7 @@ TEST(DefaultDrive, FillsAnEmptyFolder) {
   for (const auto& entry : fs::directory_iterator(drive / "KETH" / "FACES")) {
     if (entry.path().extension() == ".FCE") ++portraits;
   }
-  EXPECT_GE(portraits, 6) << "two stand-ins and at least four sample portraits";
+  EXPECT_GE(portraits, 7) << "two stand-ins, the computer's and at least four sample portraits";
   for (const std::string& name : FilesUnder(drive)) {
     EXPECT_EQ(name.find(".part"), std::string::npos) << "temporary file left: " << name;
   }
