@@ -115,6 +115,7 @@ class WindowGame {
     if (display_ != nullptr) x_.CloseDisplay(display_);
   }
   bool Opened() const { return window_ != 0; }
+  Window Id() const { return window_; }
 
   const Xdotool& Tool() const { return *tool_; }
   PixelRect Picture() const {
@@ -360,6 +361,74 @@ TEST_F(WindowPointer, ThePlayerListOfANewGameByMailTakesClicksAndTheWheel) {
   EXPECT_EQ(box_.ReadDriveFile("KETH/KETH-IN.DAT"), typedInbound) << "the BBS chosen";
   EXPECT_NE(typedInbound, inbound);
   EXPECT_FALSE(box_.DriveFileExists("KETH/KETH-OUT.DAT"));
+}
+
+// ---- Against the computer ----
+
+// The computer's move shows in the window as a person's: its turn's question, the
+// question after TO with its name, then the person's turn. Esc while it plays offers the
+// person resignation; the window can be resized meanwhile; taken away, the run ends.
+class WindowComputer : public WindowPointer {
+ protected:
+  // The game against the computer at `level` in the window, its tables kept in the sandbox.
+  e2e::RunOptions Against(int level, const std::string& keys) {
+    box_.WriteArtwork();
+    e2e::RunOptions options;
+    options.keys = keys;
+    options.args = {"--computer=" + std::to_string(level)};
+    options.env = {{"XDG_DATA_HOME", box_.Path("data").string()}};
+    return options;
+  }
+};
+
+// The computer's name is long: its questions go on to the prompt's second line.
+ScreenTest ComputerAsks(const std::string& name, bool confirming) {
+  return [name, confirming](const Screen& s) {
+    const std::string second = TrimRight(e2e::ScreenText(s, 23, 3, 49));
+    return Prompt(s).rfind(name + " , select which piece", 0) == 0 &&
+           (confirming ? second.rfind("to move, or", 0) == 0 : second == "to move.");
+  };
+}
+
+TEST_F(WindowComputer, ItsMoveShowsAsAPersonsAfterAMoveByClicks) {
+  WindowGame game(server_, box_, Against(1, "ANN<Enter>"));
+  ASSERT_TRUE(game.Opened());
+  ASSERT_TRUE(game.WaitFor(TurnOf("ANN")));
+  ASSERT_TRUE(game.Click(Named("G3", 1)));
+  ASSERT_TRUE(game.WaitFor(ChoosingTo));
+  ASSERT_TRUE(game.Click(Named("F4", 1)));
+  ASSERT_TRUE(game.WaitFor(Confirming));
+  ASSERT_TRUE(game.Click(kPromptBox));
+  ASSERT_TRUE(game.WaitFor(ComputerAsks("COMPUTER LEVEL ONE", false)));
+  ASSERT_TRUE(game.WaitFor(ComputerAsks("COMPUTER LEVEL ONE", true)));
+  ASSERT_TRUE(game.WaitFor(TurnOf("ANN")));
+  ASSERT_TRUE(game.Tool().Key("Escape"));
+  const e2e::RunResult run = game.End();
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(WindowComputer, EscWhileItPlaysOffersResignationAndTheWindowResizes) {
+  WindowGame game(server_, box_, Against(6, "ANN<Enter> G3F4"));
+  ASSERT_TRUE(game.Opened());
+  ASSERT_TRUE(game.WaitFor(ComputerAsks("COMPUTER LEVEL SIX", false)));
+  ASSERT_TRUE(game.Tool().Resize(1280, 960));
+  ASSERT_TRUE(game.Tool().Key("Escape"));
+  ASSERT_TRUE(game.WaitFor(Shows(22, 3, "Do you want to resign (Y)?")));
+  EXPECT_TRUE(test::WaitUntil([&] { return game.Picture().w == 1280; }));
+  ASSERT_TRUE(game.Tool().Key("y"));
+  ASSERT_TRUE(game.WaitFor(Shows(22, 3, "Another game (y/N)")));
+  ASSERT_TRUE(game.Tool().Key("n"));
+  const e2e::RunResult run = game.End();
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(WindowComputer, TakenAwayWhileItPlaysTheRunEnds) {
+  WindowGame game(server_, box_, Against(6, "ANN<Enter> G3F4"));
+  ASSERT_TRUE(game.Opened());
+  ASSERT_TRUE(game.WaitFor(ComputerAsks("COMPUTER LEVEL SIX", false)));
+  ASSERT_TRUE(game.Tool().Run({"windowclose", std::to_string(game.Id())}));
+  const e2e::RunResult run = game.End();
+  EXPECT_EQ(run.status, 0) << run.err;
 }
 
 }  // namespace
