@@ -134,11 +134,12 @@ struct WindowRun {
   }
 };
 
-// The cost of the game waiting where `keys` leave it, over `seconds` after 2 s to settle.
+// The cost of the game waiting where `keys` leave it, over `seconds` after `settle` s.
 Cost WaitCost(const Sandbox& box, const std::string& keys, double seconds,
-              const std::vector<std::string>& args = {}, const char* audioDriver = nullptr) {
+              const std::vector<std::string>& args = {}, const char* audioDriver = nullptr,
+              int settle = 2) {
   WindowRun run(box, keys, args, audioDriver);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::this_thread::sleep_for(std::chrono::seconds(settle));
   return MeasureChild(run.pid, seconds);
 }
 
@@ -372,6 +373,18 @@ int main() {
   station.WriteArtwork("ART/");
   if (WriteNewGameStation(station)) {
     Print("player list (still screen)", WaitCost(station, "", window, {"C:\\ART\\"}));
+  }
+  // Against the computer, once it has replied (and built its endgame tables in the
+  // sandbox's data folder, a few seconds of one core the first time).
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const std::string savedDataHome = dataHome != nullptr ? dataHome : "";
+  setenv("XDG_DATA_HOME", box.Path("data").c_str(), 1);
+  Print("computer game after its reply (still screen)",
+        WaitCost(box, "ANN<Enter> G3F4", window, {"--computer=1"}, nullptr, 10));
+  if (dataHome != nullptr) {
+    setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
   }
   Print("bare sleep on the 3 ms grid",
         BareGridCost(window, std::chrono::microseconds(keth::kPacingStepMicroseconds)));
