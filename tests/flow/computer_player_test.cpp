@@ -14,8 +14,11 @@
 
 #include "board/move_entry.h"
 #include "engine/game_bridge.h"
+#include "flow/computer_game.h"
+#include "flow/step.h"
 #include "game/game.h"
 #include "machine/machine.h"
+#include "machine/platform_error.h"
 #include "rules/board_model.h"
 #include "rules/move_generator.h"
 #include "support/screen_text.h"
@@ -277,6 +280,25 @@ TEST(PersonsHelpers, TakeBackReturnsToThePersonsTurnBefore) {
   computer.BeginPersonTurn();
   computer.LeaveTurn();
   EXPECT_FALSE(computer.TakeBack());
+}
+
+// Player one's only man on (3, 2) stands behind two of player two's, with the square
+// beyond the one it could jump occupied: it has no legal move.
+BoardState Blocked() {
+  return MakePosition({"...1....", "1.1.....", ".2......", "........", "........", "........",
+                       "........", "........"},
+                      kNoKings);
+}
+
+TEST(ComputerGameTurns, ASideThatCannotMoveLoses) {
+  ASSERT_TRUE(LegalMoves(Blocked(), 1).empty());
+  Rig t(Blocked());
+  t.game.flow.ComputerLevel = 3;
+  t.game.flow.ComputerSeat = 2;
+  t.host.Type(" N");
+  EXPECT_THROW(RunSteps(t.game, {ComputerGameTurn}), ProgramEnd);
+  EXPECT_EQ(t.Prompts(),
+            std::vector<std::string>({"Game over, Alice can not move.", "Another game (y/N)"}));
 }
 
 }  // namespace
