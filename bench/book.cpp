@@ -41,15 +41,7 @@ int main(int argc, char** argv) {
   }
   engine::EngineOptions options;
   options.hashMegabytes = 64;
-  if (!weightsPath.empty()) {
-    std::string error;
-    const auto weights = keth::bench::ReadWeights(weightsPath, error);
-    if (!weights) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
-    options.weights = *weights;
-  }
+  if (!keth::bench::LoadWeightsOption(weightsPath, options.weights)) return 2;
   std::map<std::string, std::string> book;
   std::set<std::string> seen;
   std::vector<Position> level{keth::bitboard::StartPosition()};

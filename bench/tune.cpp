@@ -92,15 +92,7 @@ int Play(int argc, char** argv) {
       rules = std::string(argv[i + 1]) == "english" ? Rules::English : Rules::Keth;
   }
   engine::EvalWeights weights;
-  if (!weightsPath.empty()) {
-    std::string error;
-    const auto read = keth::bench::ReadWeights(weightsPath, error);
-    if (!read) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
-    weights = *read;
-  }
+  if (!keth::bench::LoadWeightsOption(weightsPath, weights)) return 2;
   std::ofstream file(out);
   std::mutex lock;
   std::atomic<int> next = 0;
@@ -172,15 +164,7 @@ int Fit(int argc, char** argv) {
     if (arg == "--pattern-pull") patternPull = std::atof(argv[i + 1]);
   }
   engine::EvalWeights start;
-  if (!weightsPath.empty()) {
-    std::string error;
-    const auto read = keth::bench::ReadWeights(weightsPath, error);
-    if (!read) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
-    start = *read;
-  }
+  if (!keth::bench::LoadWeightsOption(weightsPath, start)) return 2;
   auto load = [](const std::string& path, std::vector<Row>& into) {
     std::ifstream in(path);
     for (std::string text; in >> text;) {

@@ -2,6 +2,7 @@
 // "name early late"; terms not in the file weigh nothing.
 #pragma once
 
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -23,6 +24,20 @@ inline std::optional<engine::EvalWeights> ReadWeights(const std::string& path, s
   std::optional<engine::EvalWeights> weights = engine::ReadWeightsText(text.str(), why);
   if (!weights) error = path + ": " + why;
   return weights;
+}
+
+// Sets `weights` from the file of a --weights option; an empty path leaves them as they
+// are. False, with the reason on stderr, when the file cannot be read.
+inline bool LoadWeightsOption(const std::string& path, engine::EvalWeights& weights) {
+  if (path.empty()) return true;
+  std::string error;
+  const std::optional<engine::EvalWeights> read = ReadWeights(path, error);
+  if (!read) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  weights = *read;
+  return true;
 }
 
 // The weights as that text, leaving out patterns that weigh nothing.

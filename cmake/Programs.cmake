@@ -18,3 +18,12 @@ function(keth_shipped_programs out)
   endforeach()
   set(${out} ${programs} PARENT_SCOPE)
 endfunction()
+
+# A tool that ships: keth_tool_program(TOOL LIBRARY) builds TOOL from the main.cpp of the
+# calling tools/ folder, linked with the tool's LIBRARY (which holds every other piece, so
+# that the tests can link it too), into the build folder, and installs it with the tools.
+function(keth_tool_program tool library)
+  add_executable(${tool} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(${tool} PRIVATE ${library})
+  install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()

@@ -95,11 +95,13 @@ bool ThreatensCapture(const Position& position);
 // the number of leaves one move deep, without playing any move.
 std::uint64_t CountMoves(const Position& position, Rules rules);
 
-// Plays a move of the side to move in place, and takes it back again.
-inline void MakeMove(Position& position, const Move& move) {
+namespace detail {
+// What a move of `mover` does to the men, the turn aside. Every change is an exclusive or,
+// so the same toggle plays the move and takes it back.
+inline void ToggleMove(Position& position, const Move& move, Side mover) {
   const Bits fromTo = SquareBit(move.from) ^ SquareBit(move.to);
-  Bits& us = position.toMove == Side::Black ? position.black : position.white;
-  Bits& them = position.toMove == Side::Black ? position.white : position.black;
+  Bits& us = mover == Side::Black ? position.black : position.white;
+  Bits& them = mover == Side::Black ? position.white : position.black;
   us ^= fromTo;
   them ^= move.captured;
   position.kings ^= move.capturedKings;
@@ -108,21 +110,17 @@ inline void MakeMove(Position& position, const Move& move) {
   } else if (move.Crowns()) {
     position.kings ^= SquareBit(move.to);
   }
+}
+}  // namespace detail
+
+// Plays a move of the side to move in place, and takes it back again.
+inline void MakeMove(Position& position, const Move& move) {
+  detail::ToggleMove(position, move, position.toMove);
   position.toMove = Other(position.toMove);
 }
 inline void UnmakeMove(Position& position, const Move& move) {
   position.toMove = Other(position.toMove);
-  const Bits fromTo = SquareBit(move.from) ^ SquareBit(move.to);
-  Bits& us = position.toMove == Side::Black ? position.black : position.white;
-  Bits& them = position.toMove == Side::Black ? position.white : position.black;
-  us ^= fromTo;
-  them ^= move.captured;
-  position.kings ^= move.capturedKings;
-  if (move.MovesKing()) {
-    position.kings ^= fromTo;
-  } else if (move.Crowns()) {
-    position.kings ^= SquareBit(move.to);
-  }
+  detail::ToggleMove(position, move, position.toMove);
 }
 // The position after a move.
 inline Position Played(Position position, const Move& move) {

@@ -1,6 +1,8 @@
 // Page 0 of the machine as a PNG file.
 #include "host/screenshot.h"
 
+#include <iostream>
+
 #include "png/png_io.h"
 
 namespace keth {
@@ -11,6 +13,13 @@ bool WriteScreenshot(const std::filesystem::path& path, const Machine& machine,
   IndexedImage image{kScreenWidth, kScreenHeight,
                      std::vector<std::uint8_t>(page.begin(), page.end())};
   return WriteIndexedPng(path, image, error);
+}
+
+void TakeScriptShot(const std::filesystem::path& path, const Machine* machine) {
+  std::string error;
+  if (machine != nullptr && !WriteScreenshot(path, *machine, &error)) {
+    std::cerr << "keth: " << error << "\n";
+  }
 }
 
 }  // namespace keth

@@ -15,6 +15,27 @@ bool Fail(std::string* error, const std::string& message) {
   return false;
 }
 
+// Writes `pixels` (rows `stride` pixels apart; 0 for as wide as the picture) as a PNG
+// of the given size and libpng format, with `colourMap` for a palette format; false with
+// libpng's reason when the file cannot be written.
+bool WritePng(const std::filesystem::path& path, int width, int height, png_uint_32 format,
+              const void* pixels, int stride, const std::uint8_t* colourMap, int colours,
+              std::string* error) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(width);
+  png.height = static_cast<png_uint_32>(height);
+  png.format = format;
+  png.colormap_entries = static_cast<png_uint_32>(colours);
+  if (!png_image_write_to_file(&png, path.c_str(), 0, pixels, stride, colourMap)) {
+    const std::string message = png.message;
+    png_image_free(&png);
+    return Fail(error, "cannot write " + path.string() + ": " + message);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image,
@@ -32,20 +53,8 @@ bool WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
     colourMap[3 * i + 1] = static_cast<std::uint8_t>(kEgaPalette[i] >> 8);
     colourMap[3 * i + 2] = static_cast<std::uint8_t>(kEgaPalette[i]);
   }
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB_COLORMAP;
-  png.colormap_entries = 16;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), image.width,
-                               colourMap)) {
-    const std::string message = png.message;
-    png_image_free(&png);
-    return Fail(error, "cannot write " + path.string() + ": " + message);
-  }
-  return true;
+  return WritePng(path, image.width, image.height, PNG_FORMAT_RGB_COLORMAP, image.pixels.data(),
+                  image.width, colourMap, 16, error);
 }
 
 bool WriteRgbaPng(const std::filesystem::path& path, const RgbaImage& image, std::string* error) {
@@ -53,18 +62,8 @@ bool WriteRgbaPng(const std::filesystem::path& path, const RgbaImage& image, std
       image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
     return Fail(error, "the picture's size does not match its pixels");
   }
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
-    const std::string message = png.message;
-    png_image_free(&png);
-    return Fail(error, "cannot write " + path.string() + ": " + message);
-  }
-  return true;
+  return WritePng(path, image.width, image.height, PNG_FORMAT_RGBA, image.rgba.data(), 0, nullptr,
+                  0, error);
 }
 
 }  // namespace keth

@@ -1,7 +1,6 @@
 // The headless host's waiting steps, virtual clock, scripted keys and pictures.
 #include "host/headless/headless_host.h"
 
-#include <iostream>
 #include <utility>
 
 #include "host/clock_time.h"
@@ -58,10 +57,7 @@ void HeadlessHost::PushKey(const std::string& key) {
 }
 
 void HeadlessHost::TakeShot(const std::string& path) {
-  std::string error;
-  if (machine_ != nullptr && !WriteScreenshot(path, *machine_, &error)) {
-    std::cerr << "keth: " << error << "\n";
-  }
+  TakeScriptShot(path, machine_);
 }
 
 }  // namespace keth

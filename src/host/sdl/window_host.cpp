@@ -237,10 +237,7 @@ void WindowHost::PushKey(const std::string& key) {
 }
 
 void WindowHost::TakeShot(const std::string& path) {
-  std::string error;
-  if (machine_ != nullptr && !WriteScreenshot(path, *machine_, &error)) {
-    std::cerr << "keth: " << error << "\n";
-  }
+  TakeScriptShot(path, machine_);
 }
 
 double WindowHost::ClockSeconds() const {

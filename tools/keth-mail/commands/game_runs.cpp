@@ -8,6 +8,7 @@
 #include "commands/game_commands.h"
 #include "commands/game_runner.h"
 #include "commands/setup_commands.h"
+#include "commands/station_games.h"
 #include "exchange/exchange_records.h"
 #include "games/game_record.h"
 #include "games/game_state.h"
@@ -71,9 +72,7 @@ std::string ChosenTransport(MailContext& context) {
 const GameState* ChosenGame(const std::vector<GameState>& states,
                             const std::vector<std::string>& names) {
   if (names.empty()) return OldestWaiting(states);
-  std::string error;
-  const GameState* state = ChooseGame(states, names[0], error);
-  if (state == nullptr) throw Refusal{error};
+  const GameState* state = &NamedGame(states, names[0]);
   if (state->waiting == 0) {
     throw Refusal{"the game " + state->key + " waits for nothing from you: " + TurnText(*state)};
   }

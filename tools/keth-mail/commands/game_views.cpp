@@ -7,6 +7,7 @@
 #include "commands/collect.h"
 #include "commands/delivery.h"
 #include "commands/game_commands.h"
+#include "commands/station_games.h"
 #include "games/game_record.h"
 #include "games/game_state.h"
 #include "games/pdn.h"
@@ -174,13 +175,6 @@ std::string LatestMove(const GameState& state) {
   const int ply = PlyOf(state.facts);
   if (ply <= 0) return Printable(state.facts.moveCounter);
   return std::to_string((ply + 1) / 2) + " " + SideWords(ply);
-}
-
-const GameState& NamedGame(const std::vector<GameState>& states, const std::string& name) {
-  std::string error;
-  const GameState* state = ChooseGame(states, name, error);
-  if (state == nullptr) throw Refusal{error};
-  return *state;
 }
 
 struct ExportChoice {

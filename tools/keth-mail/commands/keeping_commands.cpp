@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "commands/station_games.h"
 #include "players/config_checks.h"
 #include "games/game_state.h"
 #include "message/envelope.h"
@@ -99,14 +100,10 @@ int RejectedCommand(MailContext& context, const std::vector<std::string>& args) 
 
 int ForgetGame(MailContext& context, const std::vector<std::string>& args) {
   if (args.size() != 2) throw Refusal{"usage: keth-mail forget GAME"};
-  const std::vector<OutboxEntry> outbox = context.outbox.Entries();
-  const std::vector<GameState> states =
-      GameStates(context.archive.LoadAll(), outbox, context.station.LocalUser());
-  std::string error;
-  const GameState* state = ChooseGame(states, args[1], error);
-  if (state == nullptr) throw Refusal{error};
-  const std::filesystem::path attic = AtticFolder(context.station.paths(), state->key);
-  const std::filesystem::path archived = context.archive.FolderOf(state->key);
+  const StationGames games = LoadStationGames(context);
+  const GameState& state = NamedGame(games.states, args[1]);
+  const std::filesystem::path attic = AtticFolder(context.station.paths(), state.key);
+  const std::filesystem::path archived = context.archive.FolderOf(state.key);
   std::error_code ec;
   if (std::filesystem::is_directory(archived, ec)) {
     MoveInto(archived, attic);
@@ -114,13 +111,13 @@ int ForgetGame(MailContext& context, const std::vector<std::string>& args) {
     MakeFolders(attic);
   }
   int replies = 0;
-  for (const OutboxEntry& entry : outbox) {
-    if (entry.game != state->key) continue;
+  for (const OutboxEntry& entry : games.outbox) {
+    if (entry.game != state.key) continue;
     MoveInto(context.station.paths().outbox / entry.name, attic / ("outbox-" + entry.name));
     ++replies;
   }
-  context.out << "Forgot the game " << state->key
-              << (state->opponent.empty() ? "" : " against " + Printable(state->opponent));
+  context.out << "Forgot the game " << state.key
+              << (state.opponent.empty() ? "" : " against " + Printable(state.opponent));
   if (replies > 0)
     context.out << " with its " << replies << " unsent repl" << (replies == 1 ? "y" : "ies");
   context.out << "; it is kept in " << attic.string() << ".\n";

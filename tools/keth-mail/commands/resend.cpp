@@ -3,6 +3,7 @@
 #include "players/config_checks.h"
 #include "commands/delivery.h"
 #include "commands/game_commands.h"
+#include "commands/station_games.h"
 #include "games/game_state.h"
 #include "message/message_body.h"
 #include "store/safe_files.h"
@@ -35,14 +36,10 @@ const ArchiveEntry& LastSent(const ArchivedGame& game, const std::vector<OutboxE
 
 int ResendGame(MailContext& context, const std::vector<std::string>& args) {
   if (args.size() != 2) throw Refusal{"usage: keth-mail resend GAME"};
-  const std::vector<OutboxEntry> outbox = context.outbox.Entries();
-  const std::vector<GameState> states =
-      GameStates(context.archive.LoadAll(), outbox, context.station.LocalUser());
-  std::string error;
-  const GameState* state = ChooseGame(states, args[1], error);
-  if (state == nullptr) throw Refusal{error};
-  const ArchivedGame game = context.archive.Load(state->key);
-  const ArchiveEntry& entry = LastSent(game, outbox);
+  const StationGames games = LoadStationGames(context);
+  const GameState& state = NamedGame(games.states, args[1]);
+  const ArchivedGame game = context.archive.Load(state.key);
+  const ArchiveEntry& entry = LastSent(game, games.outbox);
   const ParsedMessage parsed = ParseMessage(entry.message);
   if (!parsed.ok())
     throw StationError("the entry " + std::to_string(entry.number) + " of the game " + game.key +

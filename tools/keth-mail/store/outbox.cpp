@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "store/marked_fields.h"
 #include "store/safe_files.h"
 
 namespace keth::mail {
@@ -28,24 +30,16 @@ std::string OutboxText(const OutboxEntry& entry) {
 }
 
 bool ReadOutboxText(const std::string& text, OutboxEntry& entry) {
-  if (text.rfind(std::string(kOutboxMark) + "\n", 0) != 0) return false;
-  const std::size_t end = text.find("\n\n");
-  if (end == std::string::npos) return false;
-  std::size_t at = std::string(kOutboxMark).size() + 1;
-  while (at < end) {
-    std::size_t stop = text.find('\n', at);
-    const std::string line = text.substr(at, stop - at);
-    at = stop + 1;
-    const std::size_t colon = line.find(": ");
-    const std::string name = line.substr(0, colon);
-    const std::string value = colon == std::string::npos ? "" : line.substr(colon + 2);
-    if (name == "Game") entry.game = value;
-    if (name == "Transport") entry.transport = value;
-    if (name == "Player") entry.player = value;
-    if (name == "Queued") entry.queued = value;
-    if (name == "Note") entry.note = value;
-  }
-  entry.message = text.substr(end + 2);
+  std::optional<std::string> message =
+      ReadMarkedFields(text, kOutboxMark, [&](const std::string& name, const std::string& value) {
+        if (name == "Game") entry.game = value;
+        if (name == "Transport") entry.transport = value;
+        if (name == "Player") entry.player = value;
+        if (name == "Queued") entry.queued = value;
+        if (name == "Note") entry.note = value;
+      });
+  if (!message) return false;
+  entry.message = std::move(*message);
   return !entry.game.empty() && !entry.transport.empty();
 }
 

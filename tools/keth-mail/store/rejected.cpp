@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
+#include "store/marked_fields.h"
 #include "store/safe_files.h"
 
 namespace keth::mail {
@@ -31,23 +33,15 @@ std::string RejectedText(const RejectedEntry& entry) {
 }
 
 bool ReadRejected(const std::string& text, RejectedEntry& entry) {
-  if (text.rfind(std::string(kRejectedMark) + "\n", 0) != 0) return false;
-  const std::size_t end = text.find("\n\n");
-  if (end == std::string::npos) return false;
-  std::size_t at = std::string(kRejectedMark).size() + 1;
-  while (at < end) {
-    const std::size_t stop = text.find('\n', at);
-    const std::string line = text.substr(at, stop - at);
-    at = stop + 1;
-    const std::size_t colon = line.find(": ");
-    const std::string name = line.substr(0, colon);
-    const std::string value = colon == std::string::npos ? "" : line.substr(colon + 2);
-    if (name == "Time") entry.time = value;
-    if (name == "Transport") entry.transport = value;
-    if (name == "Handle") entry.handle = value;
-    if (name == "Reason") entry.reason = value;
-  }
-  entry.message = text.substr(end + 2);
+  std::optional<std::string> message =
+      ReadMarkedFields(text, kRejectedMark, [&](const std::string& name, const std::string& value) {
+        if (name == "Time") entry.time = value;
+        if (name == "Transport") entry.transport = value;
+        if (name == "Handle") entry.handle = value;
+        if (name == "Reason") entry.reason = value;
+      });
+  if (!message) return false;
+  entry.message = std::move(*message);
   return true;
 }
 
