@@ -22,13 +22,7 @@ namespace keth {
 namespace {
 
 constexpr int kPromptColour = 14;
-constexpr int kNameWidth = 25;
 constexpr const char* kFirstMoveNote = "An empty name lets the computer move first.";
-
-std::string Padded(std::string name) {
-  name.resize(kNameWidth, ' ');
-  return name;
-}
 
 ComputerPlayer& TheComputer(Game& game) {
   if (!game.flow.computer) {
@@ -60,7 +54,6 @@ Step SideCannotMove(Game& game) {
 }
 
 void TakeBackInMoveEntry(Game& game, ComputerPlayer& computer) {
-  computer.LeaveTurn();
   if (computer.TakeBack()) {
     game.move = MoveState{};
     DrawBoard(game);
@@ -80,12 +73,12 @@ Step EnterNamesAgainstComputer(Game& game) {
   const std::string first = EditName(game, 1);
   if (IsBlankName(first)) {
     game.flow.ComputerSeat = 1;
-    game.flow.PlayerNames[1] = Padded(computer.Name());
+    game.flow.PlayerNames[1] = PaddedName(computer.Name());
     EnterName(game, 2);
   } else {
     game.flow.ComputerSeat = 2;
     game.flow.PlayerNames[1] = first;
-    game.flow.PlayerNames[2] = Padded(computer.Name());
+    game.flow.PlayerNames[2] = PaddedName(computer.Name());
   }
   return {BeginComputerGame};
 }

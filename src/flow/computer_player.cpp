@@ -182,11 +182,7 @@ StandInAnswer ComputerPlayer::OwnTurnAnswer(const WaitHint& hint, std::deque<std
   if (phase_ == Phase::Thinking) {
     if (!thought_) StartThinking(false);
     if (!ThoughtReady()) return BusyAnswer();
-    hops_ = thought_->hops;
-    StopThinking();
-    FollowTheBoard();
-    phase_ = hops_.empty() ? Phase::GivingUp : Phase::Typing;
-    if (phase_ == Phase::GivingUp) return ResignationAnswer(hint);
+    TakeThought();  // no move found: typing it is done at once, and the computer resigns
   }
   return TypeMove(hint, true);
 }
@@ -251,10 +247,7 @@ StandInAnswer ComputerPlayer::PersonTurnAnswer(const WaitHint& hint,
   }
   if (phase_ == Phase::Thinking) {
     if (!ThoughtReady()) return BusyAnswer();
-    hops_ = thought_->hops;
-    StopThinking();
-    FollowTheBoard();
-    phase_ = Phase::Typing;
+    TakeThought();
   }
   return TypeMove(hint, false);
 }
@@ -398,6 +391,14 @@ void ComputerPlayer::StartThinking(bool hint) {
   } else {
     think(std::stop_token{});
   }
+}
+
+// The search's move becomes the one to type, on the way the board is on.
+void ComputerPlayer::TakeThought() {
+  hops_ = thought_->hops;
+  StopThinking();
+  FollowTheBoard();
+  phase_ = Phase::Typing;
 }
 
 bool ComputerPlayer::ThoughtReady() const {

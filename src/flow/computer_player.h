@@ -108,6 +108,7 @@ class ComputerPlayer final : public KeyStandIn {
 
   void StartThinking(bool hint);
   bool ThoughtReady() const;
+  void TakeThought();
   void StopThinking();
   void StartTables();
   engine::SearchLimits Limits(bool hint) const;

@@ -53,6 +53,11 @@ std::string EditName(Game& game, int n) {
   return game.edit.EditBuffer;
 }
 
+std::string PaddedName(std::string name) {
+  name.resize(kNameWidth, ' ');
+  return name;
+}
+
 bool IsBlankName(const std::string& name) {
   return name == std::string(kNameWidth, ' ');
 }

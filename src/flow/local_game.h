@@ -18,6 +18,8 @@ Step AskAnotherGame(Game& game);
 
 // The name field of player n under its label, edited once; the text as edited.
 std::string EditName(Game& game, int n);
+// A name as the name field holds it: padded with blanks to the field's width.
+std::string PaddedName(std::string name);
 // True for a name field left all blank.
 bool IsBlankName(const std::string& name);
 // EditName until the name holds a character that is not blank.
